@@ -1,0 +1,33 @@
+#include "base/error.h"
+
+namespace Dedidav {
+
+HRESULT LastErrorResult() {
+  const DWORD error = GetLastError();
+  return error == ERROR_SUCCESS ? E_FAIL : HRESULT_FROM_WIN32(error);
+}
+
+bool LastErrorIs(HRESULT code) { return LastErrorResult() == HRESULT_FROM_WIN32(code); }
+
+void Throw(HRESULT code) { throw CAtlException(code); }
+
+void ThrowLastError() { Throw(LastErrorResult()); }
+
+HRESULT CurrentExceptionResult() noexcept {
+  try {
+    throw;
+  } catch (const CAtlException& exception) {
+    return exception.code();
+  } catch (...) {
+    return LastErrorResult();
+  }
+}
+
+void SetLastErrorFromResult(HRESULT code) noexcept {
+  // CryptoAPI sets these two as they are, although each wraps a Windows error.
+  const bool staysWrapped = code == E_INVALIDARG || code == E_ACCESSDENIED;
+  const bool unwrap = HRESULT_FACILITY(code) == FACILITY_WIN32 && !staysWrapped;
+  SetLastError(unwrap ? HRESULT_CODE(code) : code);
+}
+
+}  // namespace Dedidav

@@ -1,0 +1,9 @@
+// Basic system services.
+#pragma once
+
+#include <windef.h>
+
+extern "C" {
+DWORD GetLastError();
+void SetLastError(DWORD error);
+}

@@ -1,0 +1,11 @@
+// The part of CryptoAPI that the module and its companion libraries use.
+#pragma once
+
+#include <wincrypt/certificate.h>
+#include <wincrypt/chain.h>
+#include <wincrypt/codec.h>
+#include <wincrypt/message.h>
+#include <wincrypt/oid.h>
+#include <wincrypt/provider.h>
+#include <wincrypt/store.h>
+#include <wincrypt/types.h>

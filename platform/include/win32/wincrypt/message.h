@@ -1,0 +1,8 @@
+// CMS messages.
+#pragma once
+
+#include <wincrypt/store.h>
+
+extern "C" {
+BOOL CryptMsgClose(HCRYPTMSG message);
+}

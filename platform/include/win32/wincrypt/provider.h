@@ -1,0 +1,97 @@
+// Provider contexts, keys and hashes.
+#pragma once
+
+#include <wincrypt/types.h>
+
+constexpr DWORD PROV_RSA_FULL = 1;
+constexpr DWORD PROV_RSA_AES = 24;
+
+constexpr DWORD AT_KEYEXCHANGE = 1;
+constexpr DWORD AT_SIGNATURE = 2;
+
+constexpr ALG_ID CALG_RSA_SIGN = 0x2400;
+constexpr ALG_ID CALG_MD5 = 0x8003;
+constexpr ALG_ID CALG_SHA1 = 0x8004;
+constexpr ALG_ID CALG_SHA_256 = 0x800C;
+constexpr ALG_ID CALG_SHA_384 = 0x800D;
+constexpr ALG_ID CALG_SHA_512 = 0x800E;
+constexpr ALG_ID CALG_RSA_KEYX = 0xA400;
+
+// CryptAcquireContextW
+constexpr DWORD CRYPT_NEWKEYSET = 0x08;
+constexpr DWORD CRYPT_DELETEKEYSET = 0x10;
+constexpr DWORD CRYPT_MACHINE_KEYSET = 0x20;
+constexpr DWORD CRYPT_SILENT = 0x40;
+constexpr DWORD CRYPT_VERIFYCONTEXT = 0xF0000000;
+
+// CryptGenKey and CryptImportKey
+constexpr DWORD CRYPT_EXPORTABLE = 0x01;
+
+// Provider parameters
+constexpr DWORD PP_CLIENT_HWND = 1;
+constexpr DWORD PP_ENUMCONTAINERS = 2;
+constexpr DWORD PP_NAME = 4;
+constexpr DWORD PP_VERSION = 5;
+constexpr DWORD PP_CONTAINER = 6;
+constexpr DWORD PP_PROVTYPE = 16;
+constexpr DWORD PP_ENUMALGS_EX = 22;
+constexpr DWORD PP_KEYSET_TYPE = 27;
+constexpr DWORD PP_KEYEXCHANGE_PIN = 32;
+constexpr DWORD PP_SIGNATURE_PIN = 33;
+constexpr DWORD PP_UNIQUE_CONTAINER = 36;
+constexpr DWORD PP_USER_CERTSTORE = 42;
+
+constexpr DWORD CRYPT_FIRST = 1;
+constexpr DWORD CRYPT_NEXT = 2;
+
+// Key parameters
+constexpr DWORD KP_PERMISSIONS = 6;
+constexpr DWORD KP_ALGID = 7;
+constexpr DWORD KP_KEYLEN = 9;
+constexpr DWORD KP_CERTIFICATE = 26;
+
+// Hash parameters
+constexpr DWORD HP_ALGID = 1;
+constexpr DWORD HP_HASHVAL = 2;
+constexpr DWORD HP_HASHSIZE = 4;
+
+extern "C" {
+BOOL CryptAcquireContextW(HCRYPTPROV* provider, LPCWSTR container, LPCWSTR providerName,
+                          DWORD providerType, DWORD flags);
+BOOL CryptContextAddRef(HCRYPTPROV provider, DWORD* reserved, DWORD flags);
+BOOL CryptReleaseContext(HCRYPTPROV provider, DWORD flags);
+BOOL CryptGetProvParam(HCRYPTPROV provider, DWORD parameter, BYTE* data, DWORD* size, DWORD flags);
+BOOL CryptSetProvParam(HCRYPTPROV provider, DWORD parameter, const BYTE* data, DWORD flags);
+BOOL CryptGenRandom(HCRYPTPROV provider, DWORD size, BYTE* data);
+BOOL CryptEnumProvidersW(DWORD index, DWORD* reserved, DWORD flags, DWORD* type, LPWSTR name,
+                         DWORD* size);
+BOOL CryptEnumProviderTypesA(DWORD index, DWORD* reserved, DWORD flags, DWORD* type, LPSTR name,
+                             DWORD* size);
+
+BOOL CryptGenKey(HCRYPTPROV provider, ALG_ID algorithm, DWORD flags, HCRYPTKEY* key);
+BOOL CryptDeriveKey(HCRYPTPROV provider, ALG_ID algorithm, HCRYPTHASH base, DWORD flags,
+                    HCRYPTKEY* key);
+BOOL CryptGetUserKey(HCRYPTPROV provider, DWORD keySpec, HCRYPTKEY* key);
+BOOL CryptImportKey(HCRYPTPROV provider, const BYTE* blob, DWORD size, HCRYPTKEY wrappingKey,
+                    DWORD flags, HCRYPTKEY* key);
+BOOL CryptExportKey(HCRYPTKEY key, HCRYPTKEY wrappingKey, DWORD blobType, DWORD flags, BYTE* blob,
+                    DWORD* size);
+BOOL CryptGetKeyParam(HCRYPTKEY key, DWORD parameter, BYTE* data, DWORD* size, DWORD flags);
+BOOL CryptSetKeyParam(HCRYPTKEY key, DWORD parameter, const BYTE* data, DWORD flags);
+BOOL CryptDestroyKey(HCRYPTKEY key);
+BOOL CryptImportPublicKeyInfo(HCRYPTPROV provider, DWORD encoding, CERT_PUBLIC_KEY_INFO* info,
+                              HCRYPTKEY* key);
+BOOL CryptExportPublicKeyInfo(HCRYPTPROV provider, DWORD keySpec, DWORD encoding,
+                              CERT_PUBLIC_KEY_INFO* info, DWORD* size);
+
+BOOL CryptCreateHash(HCRYPTPROV provider, ALG_ID algorithm, HCRYPTKEY key, DWORD flags,
+                     HCRYPTHASH* hash);
+BOOL CryptHashData(HCRYPTHASH hash, const BYTE* data, DWORD size, DWORD flags);
+BOOL CryptGetHashParam(HCRYPTHASH hash, DWORD parameter, BYTE* data, DWORD* size, DWORD flags);
+BOOL CryptSetHashParam(HCRYPTHASH hash, DWORD parameter, const BYTE* data, DWORD flags);
+BOOL CryptDestroyHash(HCRYPTHASH hash);
+BOOL CryptSignHashW(HCRYPTHASH hash, DWORD keySpec, LPCWSTR description, DWORD flags,
+                    BYTE* signature, DWORD* size);
+BOOL CryptVerifySignatureW(HCRYPTHASH hash, const BYTE* signature, DWORD size, HCRYPTKEY key,
+                           LPCWSTR description, DWORD flags);
+}

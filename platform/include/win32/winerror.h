@@ -1,0 +1,134 @@
+// Error codes. Each has its text in the system's message table.
+#pragma once
+
+#include <windef.h>
+
+constexpr bool SUCCEEDED(HRESULT result) { return result >= 0; }
+constexpr bool FAILED(HRESULT result) { return result < 0; }
+
+constexpr int FACILITY_WIN32 = 7;
+constexpr int HRESULT_FACILITY(HRESULT result) { return (result >> 16) & 0x1FFF; }
+constexpr int HRESULT_CODE(HRESULT result) { return result & 0xFFFF; }
+
+constexpr HRESULT HRESULT_FROM_WIN32(DWORD error) {
+  const auto code = static_cast<HRESULT>(error);
+  return code <= 0 ? code : static_cast<HRESULT>(0x80070000 | (error & 0xFFFF));
+}
+
+constexpr HRESULT S_OK = 0;
+
+// Windows errors
+constexpr LONG ERROR_SUCCESS = 0;
+constexpr LONG ERROR_FILE_NOT_FOUND = 2;
+constexpr LONG ERROR_PATH_NOT_FOUND = 3;
+constexpr LONG ERROR_ACCESS_DENIED = 5;
+constexpr LONG ERROR_INVALID_HANDLE = 6;
+constexpr LONG ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr LONG ERROR_BAD_FORMAT = 11;
+constexpr LONG ERROR_INVALID_DATA = 13;
+constexpr LONG ERROR_WRITE_PROTECT = 19;
+constexpr LONG ERROR_NOT_SUPPORTED = 50;
+constexpr LONG ERROR_FILE_EXISTS = 80;
+constexpr LONG ERROR_INVALID_PARAMETER = 87;
+constexpr LONG ERROR_BUFFER_OVERFLOW = 111;
+constexpr LONG ERROR_DISK_FULL = 112;
+constexpr LONG ERROR_CALL_NOT_IMPLEMENTED = 120;
+constexpr LONG ERROR_INSUFFICIENT_BUFFER = 122;
+constexpr LONG ERROR_MOD_NOT_FOUND = 126;
+constexpr LONG ERROR_PROC_NOT_FOUND = 127;
+constexpr LONG ERROR_BAD_ARGUMENTS = 160;
+constexpr LONG ERROR_MORE_DATA = 234;
+constexpr LONG ERROR_NO_MORE_ITEMS = 259;
+constexpr LONG ERROR_ARITHMETIC_OVERFLOW = 534;
+constexpr LONG ERROR_INVALID_FLAGS = 1004;
+constexpr LONG ERROR_NO_UNICODE_TRANSLATION = 1113;
+constexpr LONG ERROR_NOT_FOUND = 1168;
+constexpr LONG ERROR_CANCELLED = 1223;
+constexpr LONG ERROR_ALREADY_INITIALIZED = 1247;
+constexpr LONG ERROR_ACCESS_DISABLED_BY_POLICY = 1260;
+constexpr LONG ERROR_TIMEOUT = 1460;
+constexpr LONG ERROR_INVALID_STATE = 5023;
+constexpr LONG ERROR_FILE_READ_ONLY = 6009;
+
+// General and COM
+constexpr auto E_NOTIMPL = HRESULT(0x80004001);
+constexpr auto E_POINTER = HRESULT(0x80004003);
+constexpr auto E_FAIL = HRESULT(0x80004005);
+constexpr auto E_UNEXPECTED = HRESULT(0x8000FFFF);
+constexpr auto OLE_E_BLANK = HRESULT(0x80040007);
+constexpr auto REGDB_E_CLASSNOTREG = HRESULT(0x80040154);
+constexpr auto E_ACCESSDENIED = HRESULT(0x80070005);
+constexpr auto E_HANDLE = HRESULT(0x80070006);
+constexpr auto E_OUTOFMEMORY = HRESULT(0x8007000E);
+constexpr auto E_INVALIDARG = HRESULT(0x80070057);
+
+// Cryptographic providers
+constexpr auto NTE_BAD_UID = HRESULT(0x80090001);
+constexpr auto NTE_BAD_HASH = HRESULT(0x80090002);
+constexpr auto NTE_BAD_KEY = HRESULT(0x80090003);
+constexpr auto NTE_BAD_LEN = HRESULT(0x80090004);
+constexpr auto NTE_BAD_DATA = HRESULT(0x80090005);
+constexpr auto NTE_BAD_SIGNATURE = HRESULT(0x80090006);
+constexpr auto NTE_BAD_ALGID = HRESULT(0x80090008);
+constexpr auto NTE_BAD_FLAGS = HRESULT(0x80090009);
+constexpr auto NTE_BAD_TYPE = HRESULT(0x8009000A);
+constexpr auto NTE_BAD_KEY_STATE = HRESULT(0x8009000B);
+constexpr auto NTE_BAD_HASH_STATE = HRESULT(0x8009000C);
+constexpr auto NTE_NO_KEY = HRESULT(0x8009000D);
+constexpr auto NTE_NO_MEMORY = HRESULT(0x8009000E);
+constexpr auto NTE_EXISTS = HRESULT(0x8009000F);
+constexpr auto NTE_PERM = HRESULT(0x80090010);
+constexpr auto NTE_NOT_FOUND = HRESULT(0x80090011);
+constexpr auto NTE_BAD_PROVIDER = HRESULT(0x80090013);
+constexpr auto NTE_BAD_PUBLIC_KEY = HRESULT(0x80090015);
+constexpr auto NTE_BAD_KEYSET = HRESULT(0x80090016);
+constexpr auto NTE_PROV_TYPE_NOT_DEF = HRESULT(0x80090017);
+constexpr auto NTE_PROVIDER_DLL_FAIL = HRESULT(0x8009001D);
+constexpr auto NTE_BAD_KEYSET_PARAM = HRESULT(0x8009001F);
+constexpr auto NTE_FAIL = HRESULT(0x80090020);
+constexpr auto NTE_SILENT_CONTEXT = HRESULT(0x80090022);
+constexpr auto NTE_INTERNAL_ERROR = HRESULT(0x8009002D);
+
+// Messages
+constexpr auto CRYPT_E_MSG_ERROR = HRESULT(0x80091001);
+constexpr auto CRYPT_E_UNKNOWN_ALGO = HRESULT(0x80091002);
+constexpr auto CRYPT_E_INVALID_MSG_TYPE = HRESULT(0x80091004);
+constexpr auto CRYPT_E_HASH_VALUE = HRESULT(0x80091007);
+constexpr auto CRYPT_E_INVALID_INDEX = HRESULT(0x80091008);
+constexpr auto CRYPT_E_RECIPIENT_NOT_FOUND = HRESULT(0x8009100B);
+constexpr auto CRYPT_E_SIGNER_NOT_FOUND = HRESULT(0x8009100E);
+constexpr auto CRYPT_E_ATTRIBUTES_MISSING = HRESULT(0x8009100F);
+constexpr auto CRYPT_E_STREAM_MSG_NOT_READY = HRESULT(0x80091010);
+
+// Certificates and stores
+constexpr auto CRYPT_E_NOT_FOUND = HRESULT(0x80092004);
+constexpr auto CRYPT_E_EXISTS = HRESULT(0x80092005);
+constexpr auto CRYPT_E_NO_MATCH = HRESULT(0x80092009);
+constexpr auto CRYPT_E_NO_KEY_PROPERTY = HRESULT(0x8009200B);
+constexpr auto CRYPT_E_NO_DECRYPT_CERT = HRESULT(0x8009200C);
+constexpr auto CRYPT_E_NO_SIGNER = HRESULT(0x8009200E);
+
+// ASN.1
+constexpr auto CRYPT_E_ASN1_ERROR = HRESULT(0x80093100);
+constexpr auto CRYPT_E_ASN1_EOD = HRESULT(0x80093102);
+constexpr auto CRYPT_E_ASN1_CORRUPT = HRESULT(0x80093103);
+constexpr auto CRYPT_E_ASN1_LARGE = HRESULT(0x80093104);
+constexpr auto CRYPT_E_ASN1_BADTAG = HRESULT(0x8009310B);
+
+// Enrollment
+constexpr auto CERTSRV_E_PROPERTY_EMPTY = HRESULT(0x80094004);
+
+// Trust
+constexpr auto TRUST_E_NO_SIGNER_CERT = HRESULT(0x80096002);
+constexpr auto TRUST_E_NOSIGNATURE = HRESULT(0x800B0100);
+constexpr auto CERT_E_EXPIRED = HRESULT(0x800B0101);
+constexpr auto CERT_E_PURPOSE = HRESULT(0x800B0106);
+constexpr auto CERT_E_UNTRUSTEDROOT = HRESULT(0x800B0109);
+constexpr auto CERT_E_CHAINING = HRESULT(0x800B010A);
+constexpr auto CERT_E_REVOKED = HRESULT(0x800B010C);
+constexpr auto CERT_E_REVOCATION_FAILURE = HRESULT(0x800B010E);
+
+// Smart cards
+constexpr auto SCARD_E_INVALID_HANDLE = HRESULT(0x80100003);
+constexpr auto SCARD_E_SERVICE_STOPPED = HRESULT(0x8010001E);
+constexpr auto SCARD_E_NO_READERS_AVAILABLE = HRESULT(0x8010002E);

@@ -1,0 +1,65 @@
+#include "ossl/ossl.h"
+
+#include <openssl/engine.h>
+#include <openssl/rand.h>
+
+#include <mutex>
+
+namespace Dedidav::Ossl {
+namespace {
+
+// The engine is never unloaded: keys that it made may live until the process ends.
+void LoadGostEngine() {
+  Check(OPENSSL_init_crypto(OPENSSL_INIT_ENGINE_DYNAMIC | OPENSSL_INIT_ADD_ALL_CIPHERS |
+                                OPENSSL_INIT_ADD_ALL_DIGESTS,
+                            nullptr),
+        NTE_PROVIDER_DLL_FAIL);
+  const Owned<ENGINE, ENGINE_free> engine(Check(ENGINE_by_id("gost"), NTE_PROVIDER_DLL_FAIL));
+  Check(ENGINE_init(engine.get()), NTE_PROVIDER_DLL_FAIL);
+  Check(ENGINE_set_default(engine.get(), ENGINE_METHOD_CIPHERS | ENGINE_METHOD_DIGESTS |
+                                             ENGINE_METHOD_PKEY_METHS |
+                                             ENGINE_METHOD_PKEY_ASN1_METHS),
+        NTE_PROVIDER_DLL_FAIL);
+}
+
+}  // namespace
+
+void Start() {
+  static std::once_flag once;
+  std::call_once(once, LoadGostEngine);
+}
+
+void Fail(HRESULT code) {
+  ERR_clear_error();
+  Throw(code);
+}
+
+int NidOf(const char* oid) {
+  Start();
+  const Object object(OBJ_txt2obj(oid, /*no_name=*/1));
+  if (!object) ERR_clear_error();
+  return OBJ_obj2nid(object.get());
+}
+
+std::string OidOf(const ASN1_OBJECT* object) {
+  std::string oid(Check(OBJ_obj2txt(nullptr, 0, object, /*no_name=*/1), CRYPT_E_ASN1_CORRUPT),
+                  '\0');
+  OBJ_obj2txt(oid.data(), static_cast<int>(oid.size() + 1), object, /*no_name=*/1);
+  return oid;
+}
+
+const EVP_MD* DigestByOid(const char* oid) {
+  return Check(EVP_get_digestbynid(NidOf(oid)), NTE_BAD_ALGID);
+}
+
+Bytes Digest(const EVP_MD* algorithm, ByteView data) {
+  Bytes value(EVP_MD_get_size(algorithm));
+  Check(EVP_Digest(data.data(), data.size(), value.data(), nullptr, algorithm, nullptr));
+  return value;
+}
+
+void FillRandom(std::span<BYTE> bytes) {
+  Check(RAND_priv_bytes(bytes.data(), static_cast<int>(Size(bytes))));
+}
+
+}  // namespace Dedidav::Ossl

@@ -1,0 +1,107 @@
+#include "script/scriptable_object.h"
+
+#include "base/bytes.h"
+#include "script/error_path.h"
+
+namespace Dedidav {
+namespace {
+
+// The object that Publish is handing over. Objects are made before the browser is asked, because
+// a constructor may refuse, and WebKit ends the process when a class allocates nothing.
+thread_local ScriptableObject* g_beingPublished = nullptr;
+
+NPObject* Allocate(NPP, NPClass*) { return std::exchange(g_beingPublished, nullptr); }
+
+ScriptableObject* Behind(NPObject* header) { return static_cast<ScriptableObject*>(header); }
+
+// The boundary between the browser and every script object: no exception passes it.
+template <class Operation>
+bool Dispatch(NPObject* header, Operation operation) noexcept {
+  try {
+    SetLastError(ERROR_SUCCESS);  // a failure must not be blamed on an earlier call
+    return operation(*Behind(header));
+  } catch (...) {
+    return RaiseCurrentException(header);
+  }
+}
+
+// The same for an operation with a result, which stays void unless the operation succeeds.
+template <class Operation>
+bool Dispatch(NPObject* header, NPVariant* result, Operation operation) noexcept {
+  *result = {};
+  return Dispatch(header, [&](ScriptableObject& object) {
+    OwnedVariant value;
+    if (!operation(object, value)) return false;
+    *result = value.release();
+    return true;
+  });
+}
+
+template <bool (ScriptableObject::*Operation)(NPIdentifier)>
+bool NameSlot(NPObject* header, NPIdentifier name) {
+  return Dispatch(header, [&](auto& object) { return (object.*Operation)(name); });
+}
+
+template <bool (ScriptableObject::*Operation)(Arguments, OwnedVariant&)>
+bool CallSlot(NPObject* header, const NPVariant* arguments, std::uint32_t count,
+              NPVariant* result) {
+  return Dispatch(header, result, [&](auto& object, OwnedVariant& value) {
+    return (object.*Operation)({arguments, count}, value);
+  });
+}
+
+bool InvokeSlot(NPObject* header, NPIdentifier name, const NPVariant* arguments,
+                std::uint32_t count, NPVariant* result) {
+  return Dispatch(header, result, [&](auto& object, OwnedVariant& value) {
+    return object.Invoke(name, {arguments, count}, value);
+  });
+}
+
+bool GetPropertySlot(NPObject* header, NPIdentifier name, NPVariant* result) {
+  return Dispatch(header, result, [&](auto& object, OwnedVariant& value) {
+    return object.GetProperty(name, value);
+  });
+}
+
+bool SetPropertySlot(NPObject* header, NPIdentifier name, const NPVariant* value) {
+  return Dispatch(header, [&](auto& object) { return object.SetProperty(name, *value); });
+}
+
+bool EnumerateSlot(NPObject* header, NPIdentifier** array, std::uint32_t* count) {
+  std::vector<NPIdentifier> names;
+  if (!Dispatch(header, [&](auto& object) { return object.Enumerate(names); })) return false;
+  const auto size = static_cast<std::uint32_t>(names.size());
+  auto* const copy = static_cast<NPIdentifier*>(NPN_MemAlloc(size * sizeof(NPIdentifier)));
+  if (copy == nullptr) return false;
+  std::copy(names.begin(), names.end(), copy);
+  *array = copy;
+  *count = size;
+  return true;
+}
+
+}  // namespace
+
+ScriptableClass::ScriptableClass()
+    : NPClass{.structVersion = NP_CLASS_STRUCT_VERSION,
+              .allocate = Allocate,
+              .deallocate = [](NPObject* header) { delete Behind(header); },
+              .invalidate = [](NPObject* header) { Behind(header)->Invalidate(); },
+              .hasMethod = NameSlot<&ScriptableObject::HasMethod>,
+              .invoke = InvokeSlot,
+              .invokeDefault = CallSlot<&ScriptableObject::InvokeDefault>,
+              .hasProperty = NameSlot<&ScriptableObject::HasProperty>,
+              .getProperty = GetPropertySlot,
+              .setProperty = SetPropertySlot,
+              .removeProperty = NameSlot<&ScriptableObject::RemoveProperty>,
+              .enumerate = EnumerateSlot,
+              .construct = CallSlot<&ScriptableObject::Construct>} {}
+
+ObjectRef Publish(std::unique_ptr<ScriptableObject> object, ScriptableClass& table) {
+  const NPP npp = object->npp();
+  g_beingPublished = object.release();
+  ObjectRef published(NPN_CreateObject(npp, &table));
+  object.reset(std::exchange(g_beingPublished, nullptr));  // still ours if the browser never asked
+  return published;
+}
+
+}  // namespace Dedidav
