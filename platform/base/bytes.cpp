@@ -80,19 +80,35 @@ std::string ToBase64(ByteView bytes, std::size_t lineLength) {
   return text;
 }
 
+BYTE* DecodeBase64Groups(std::string_view& text, BYTE* out) {
+  const auto* next = reinterpret_cast<const BYTE*>(text.data());
+  const BYTE* const end = next + text.size() / 4 * 4;
+  const BYTE* const values = kBase64Values.data();
+  for (; next != end; next += 4, out += 3) {
+    const DWORD a = values[next[0]], b = values[next[1]], c = values[next[2]], d = values[next[3]];
+    if ((a | b | c | d) == kNoDigit) break;
+    const DWORD group = a << 18 | b << 12 | c << 6 | d;
+    out[0] = BYTE(group >> 16);
+    out[1] = BYTE(group >> 8);
+    out[2] = BYTE(group);
+  }
+  text.remove_prefix(reinterpret_cast<const char*>(next) - text.data());
+  return out;
+}
+
 Bytes FromBase64(std::string_view text) {
   Bytes bytes(text.size() / 4 * 3 + 2);
   BYTE* out = bytes.data();
   DWORD group = 0;
   int digits = 0;
-  for (const char character : text) {
-    const BYTE value = kBase64Values[BYTE(character)];
+  for (;; text.remove_prefix(1)) {
+    if (digits == 0) out = DecodeBase64Groups(text, out);
+    if (text.empty()) break;
+    const BYTE value = kBase64Values[BYTE(text.front())];
     if (value == kNoDigit) continue;
     group = group << 6 | value;
     if (++digits == 4) {
-      *out++ = BYTE(group >> 16);
-      *out++ = BYTE(group >> 8);
-      *out++ = BYTE(group);
+      for (int bits = 16; bits >= 0; bits -= 8) *out++ = BYTE(group >> bits);
       digits = 0;
     }
   }

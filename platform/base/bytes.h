@@ -95,6 +95,10 @@ std::string ToBase64(ByteView bytes, std::size_t lineLength = 0);
 // The lenient decoding: skips whatever is not a digit of the alphabet, padding included.
 Bytes FromBase64(std::string_view text);
 
+// Takes groups of four digits off the front of `text` as long as there are any, and returns the end
+// of the bytes that it wrote for them.
+BYTE* DecodeBase64Groups(std::string_view& text, BYTE* out);
+
 bool IsBase64Digit(char character);
 
 }  // namespace Dedidav

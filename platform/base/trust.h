@@ -1,0 +1,36 @@
+// What those who verify signatures need of a certificate chain.
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "base/bytes.h"
+#include "base/crypt_handles.h"
+
+namespace Dedidav {
+
+struct TrustQuery {
+  HCERTSTORE store = nullptr;    // further certificates, CRLs and wrapped OCSP responses
+  std::optional<FILETIME> time;  // judge as of then, not now
+  bool offline = false;          // ask no server
+  LPCSTR usage = nullptr;        // an extended key usage that the chain must allow
+};
+
+// The chain, checked for everything including revocation.
+ChainHandle BuildCheckedChain(PCCERT_CONTEXT certificate, const TrustQuery& query);
+
+// S_OK, or the code of the gravest thing that is wrong with the chain.
+HRESULT ChainVerdict(PCCERT_CHAIN_CONTEXT chain);
+
+inline std::span<CERT_CHAIN_ELEMENT* const> ElementsOf(PCCERT_CHAIN_CONTEXT chain) {
+  return {chain->rgpChain[0]->rgpElement, chain->rgpChain[0]->cElement};
+}
+
+// Stores and chains hold a BasicOCSPResponse as an unsigned CRL that has it in an extension. Add
+// such a CRL to a store with CERT_STORE_ADD_ALWAYS, since all of them have the same, empty issuer.
+CrlHandle WrapOcspResponse(ByteView basicResponse);
+
+// Nothing for a true CRL.
+std::optional<ByteView> WrappedOcspResponse(PCCRL_CONTEXT crl);
+
+}  // namespace Dedidav
