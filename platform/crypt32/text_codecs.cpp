@@ -1,6 +1,7 @@
 // Bytes as Base64 or hexadecimal text, in the layouts that CryptoAPI has for them.
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "base/sized_call.h"
 
