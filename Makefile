@@ -1,0 +1,50 @@
+# make          the module and the script host, optimised, in build/
+# make test     the same, then every test and the Windows builds
+
+PACKAGES := $(shell sed 's/\#.*//' packages.txt)
+SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
+SOURCES = $(shell find $(wildcard bench host libs platform src tests) -name '*.h' -o -name '*.cpp')
+CTEST := ctest --output-on-failure --no-tests=error --parallel $(shell nproc)
+
+# $(call build,PRESET,FOLDER[,TARGETS])
+define build
+	@test -f $(2)/build.ninja || cmake --preset $(1) --log-level=WARNING
+	cmake --build $(2) $(if $(3),--target $(3))
+endef
+
+.PHONY: all packages test test-release test-asan test-windows check-format format clean
+.NOTPARALLEL:
+
+all: packages
+	$(call build,release,build,zavuzed-host)
+
+packages:
+	@missing=$$(for package in $(PACKAGES); do \
+	  dpkg-query -W -f '$${db:Status-Status}\n' $$package 2>/dev/null | grep -qx installed || echo $$package; \
+	done); \
+	if [ -n "$$missing" ]; then \
+	  $(SUDO) apt-get update && \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
+	fi
+
+test: check-format test-release test-asan test-windows
+
+test-release: packages
+	$(call build,release,build)
+	$(CTEST) --test-dir build
+
+test-asan: packages
+	$(call build,asan,build/asan)
+	$(CTEST) --test-dir build/asan
+
+test-windows: packages
+	$(call build,win32,build/win32)
+
+check-format: packages
+	@clang-format --dry-run --Werror $(SOURCES)
+
+format: packages
+	@clang-format -i $(SOURCES)
+
+clean:
+	rm -rf build

@@ -1,0 +1,30 @@
+// What the host does differently on each system.
+#pragma once
+
+#include <npapi.h>
+
+#include <string>
+#include <vector>
+
+namespace Dedidav::Host {
+
+// The arguments after the program's name, in UTF-8.
+std::vector<std::string> CommandLine(int argc, char** argv);
+
+// The module that was built with this program, loaded and initialised as a browser of this system
+// does it. Throws std::runtime_error.
+class PluginModule {
+ public:
+  PluginModule();
+  PluginModule(const PluginModule&) = delete;
+  PluginModule& operator=(const PluginModule&) = delete;
+  ~PluginModule() { shutdown_(); }
+
+  const NPPluginFuncs& functions() const { return functions_; }
+
+ private:
+  NPPluginFuncs functions_{};
+  NPError(NP_CALL* shutdown_)();
+};
+
+}  // namespace Dedidav::Host

@@ -1,0 +1,44 @@
+#include "plugin/object_factory.h"
+
+#include "about/script/classes.h"
+#include "script/com_bridge.h"
+
+namespace Dedidav {
+namespace {
+
+using namespace PKI::CAdES;
+
+struct FactoryRow {
+  std::string_view progId;
+  ScriptableClass& table;
+};
+
+const FactoryRow ObjectFactoryTable[] = {
+    {"zidariz.cadestools", g_npClassCadesTools},
+};
+
+ScriptableClass& ClassOf(std::string_view progId) {
+  for (const FactoryRow& row : ObjectFactoryTable) {
+    if (row.progId == progId) return row.table;
+  }
+  Throw(REGDB_E_CLASSNOTREG);
+}
+
+ObjectRef Created(ObjectRef object) {
+  Require(bool(object), E_FAIL);
+  return object;
+}
+
+}  // namespace
+
+ObjectRef CreateNativeObject(NPP npp, std::string_view progId) {
+  ScriptableClass& table = ClassOf(progId);
+  return Created(Publish(table.create(npp), table));
+}
+
+ObjectRef CreateDispatchObject(NPP npp, std::string_view progId) {
+  ClassOf(progId);  // a page must not reach the other COM classes of the machine
+  return Created(BindComObject(npp, progId));
+}
+
+}  // namespace Dedidav

@@ -1,0 +1,30 @@
+#include "plugin/root_object.h"
+
+#include "plugin/object_factory.h"
+#include "script/conversions.h"
+#include "script/error_path.h"
+
+namespace Dedidav {
+
+ScriptableClass g_npClassRoot;
+
+bool RootScriptableObject::HasMethod(NPIdentifier name) {
+  return name == createObject_ || name == getLastError_;
+}
+
+bool RootScriptableObject::Invoke(NPIdentifier name, Arguments arguments, OwnedVariant& result) {
+  if (name == getLastError_) {
+    result = StringToNPVariant(g_lastErrorText);
+    return true;
+  }
+  Require(name == createObject_ && arguments.size() == 1, E_INVALIDARG);
+  result = OwnedVariant(CreateObject(NPVariantToString(arguments[0])));
+  return true;
+}
+
+ObjectRef RootScriptableObject::CreateObject(std::string_view name) const {
+  const std::string progId = ToLowerAscii(name);
+  return comMode_ ? CreateDispatchObject(npp(), progId) : CreateNativeObject(npp(), progId);
+}
+
+}  // namespace Dedidav

@@ -1,0 +1,4 @@
+"""What the scenarios share: throwaway profiles, pages run in them, and certificates made on the spot."""
+
+from .pki import Authority, Identity, openssl
+from .profile import BUILD, HKCU, HKLM, Profile, Scenario

@@ -1,0 +1,111 @@
+"""Keys and certificates made by openssl while the test runs, so that none ever expires."""
+
+import hashlib
+import os
+import secrets
+import subprocess
+import tempfile
+from datetime import datetime, timedelta, timezone
+from functools import cached_property
+from pathlib import Path
+
+# kind: (options of `openssl genpkey`, the digest that goes with the key)
+KEY_KINDS = {
+    "gost2001": (["-algorithm", "gost2001", "-pkeyopt", "paramset:XA"], "md_gost94"),
+    "gost256": (["-algorithm", "gost2012_256", "-pkeyopt", "paramset:XA"], "md_gost12_256"),
+    "gost512": (["-algorithm", "gost2012_512", "-pkeyopt", "paramset:A"], "md_gost12_512"),
+    "rsa": (["-algorithm", "rsa", "-pkeyopt", "rsa_keygen_bits:2048"], "sha256"),
+}
+
+KEY_IDENTIFIERS = {"subjectKeyIdentifier": "hash", "authorityKeyIdentifier": "keyid"}
+AUTHORITY = {"basicConstraints": "critical, CA:true", "keyUsage": "critical, keyCertSign, cRLSign"}
+END_ENTITY = {"keyUsage": "critical, digitalSignature, nonRepudiation, keyEncipherment, keyAgreement"}
+
+_workspace = tempfile.TemporaryDirectory(prefix="zavuzed-pki-")
+
+
+def openssl(*arguments, input=None, cwd=None):
+    """Runs openssl with the GOST engine and gives its output. A failure raises AssertionError."""
+    done = subprocess.run(["openssl", *map(str, arguments)], input=input or b"", cwd=cwd, capture_output=True,
+                          env=dict(os.environ, OPENSSL_CONF=str(Path(__file__).with_name("openssl.cnf"))))
+    if done.returncode != 0:
+        raise AssertionError(f"openssl {arguments[0]} failed:\n{done.stderr.decode(errors='replace')}")
+    return done.stdout
+
+
+def _time_from_now(offset):
+    return (datetime.now(timezone.utc) + offset).strftime("%Y%m%d%H%M%SZ")
+
+
+class Identity:
+    """A key of one of KEY_KINDS and, once an authority has certified it, its certificate."""
+
+    def __init__(self, kind):
+        self.kind = kind
+        self.folder = Path(tempfile.mkdtemp(dir=_workspace.name))
+        self.key = self.folder / "key.pem"
+        self.certificate = self.folder / "certificate.pem"
+        options, self.digest = KEY_KINDS[kind]
+        openssl("genpkey", *options, "-out", self.key)
+
+    def request(self, subject):
+        """`subject` is a common name, or a whole name as in /CN=Name/O=Company."""
+        subject = subject if subject.startswith("/") else f"/CN={subject}"
+        return openssl("req", "-new", "-utf8", "-multivalue-rdn", "-key", self.key, "-subj", subject)
+
+    @cached_property
+    def der(self):
+        return openssl("x509", "-in", self.certificate, "-outform", "DER")
+
+    @property
+    def thumbprint(self):
+        return hashlib.sha1(self.der).hexdigest().upper()
+
+    def pfx(self, password, *options):
+        return openssl("pkcs12", "-export", "-inkey", self.key, "-in", self.certificate,
+                       "-passout", f"pass:{password}", *options)
+
+
+class Authority(Identity):
+    """A root, or with `parent` an intermediate authority. `terms` are those of `certify`."""
+
+    def __init__(self, subject="Test Root", kind="gost256", parent=None, extensions=None, **terms):
+        super().__init__(kind)
+        self.index = self.folder / "index.txt"
+        self.index.touch()
+        (self.folder / "crlnumber").write_text("01\n")
+        self.certificate.write_bytes((parent or self).certify(
+            self.request(subject), {**AUTHORITY, **(extensions or {})}, **terms))
+
+    def issue(self, subject, kind="gost256", extensions=None, **terms):
+        """A new end entity."""
+        identity = Identity(kind)
+        identity.certificate.write_bytes(
+            self.certify(identity.request(subject), {**END_ENTITY, **(extensions or {})}, **terms))
+        return identity
+
+    def certify(self, request, extensions=None, *, starts=timedelta(days=-1), ends=timedelta(days=30),
+                sections=""):
+        """The PEM certificate for a PEM request, with the request's extensions and `extensions`:
+        names and values of openssl's configuration, where None leaves a default one out. `sections`
+        is further configuration that the values refer to. The validity counts from now."""
+        lines = [f"{name} = {value}" for name, value in {**KEY_IDENTIFIERS, **(extensions or {})}.items() if value]
+        (self.folder / "extensions.cnf").write_text("\n".join(["[certificate]", *lines, sections]))
+        (self.folder / "request.pem").write_bytes(request)
+        (self.folder / "serial").write_text(f"1{secrets.randbits(60):015X}\n")
+        issuer = ["-cert", self.certificate] if self.certificate.exists() else ["-selfsign"]
+        return self._ca(*issuer, "-batch", "-notext", "-preserveDN", "-utf8", "-in", "request.pem",
+                        "-extfile", "extensions.cnf", "-extensions", "certificate",
+                        "-startdate", _time_from_now(starts), "-enddate", _time_from_now(ends))
+
+    def revoke(self, identity):
+        self._ca("-cert", self.certificate, "-revoke", identity.certificate, "-crl_reason", "keyCompromise")
+
+    def crl(self, *, starts=timedelta(0), ends=timedelta(days=1)):
+        """A new CRL, as DER."""
+        pem = self._ca("-cert", self.certificate, "-gencrl", "-crl_lastupdate", _time_from_now(starts),
+                       "-crl_nextupdate", _time_from_now(ends))
+        return openssl("crl", "-outform", "DER", input=pem)
+
+    def _ca(self, *arguments):
+        return openssl("ca", "-keyfile", self.key, "-md", self.digest, *arguments, cwd=self.folder)

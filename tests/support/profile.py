@@ -1,0 +1,114 @@
+"""A throwaway profile, and pages run in it by the host."""
+
+import base64
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+SUPPORT = Path(__file__).parent
+BUILD = Path(os.environ["ZAVUZED_BUILD"])
+HKCU = "HKEY_CURRENT_USER"
+HKLM = "HKEY_LOCAL_MACHINE"
+
+
+def _to_json(value):
+    """Bytes reach a page as Base64, and paths as text."""
+    return base64.b64encode(value).decode() if isinstance(value, bytes) else os.fspath(value)
+
+
+def _quoted(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def _registry_value(value):
+    if isinstance(value, int):
+        return f"dword:{value:08x}"
+    if isinstance(value, list):
+        return "hex(7):" + "".join(text + "\0" for text in value + [""]).encode("utf-16-le").hex(",")
+    return _quoted(os.fspath(value))
+
+
+class Profile:
+    """A user's and a machine's folder, with a scripted user who answers dialogs."""
+
+    def __init__(self, pages=SUPPORT):
+        self._temporary = tempfile.TemporaryDirectory(prefix="zavuzed-")
+        self._pages = pages
+        self.folder = Path(self._temporary.name)  # for the test's own files too
+        self.home = self.folder / "user"
+        self.machine_home = self.folder / "machine"
+        self.environment = dict(
+            os.environ,
+            ZAVUZED_HOME=str(self.home),
+            ZAVUZED_MACHINE_HOME=str(self.machine_home),
+            ZAVUZED_PINENTRY=str(SUPPORT / "pinentry"),
+            ZAVUZED_TEST_DIALOGS=str(self.folder),
+        )
+        self.answer()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self._temporary.cleanup()
+
+    def set_registry(self, key, values):
+        """A number is a REG_DWORD, a text a REG_SZ, a list a REG_MULTI_SZ."""
+        file = self.home / "user.reg" if key.startswith(HKCU) else self.machine_home / "machine.reg"
+        file.parent.mkdir(mode=0o700, exist_ok=True)
+        lines = [] if file.exists() else ["Windows Registry Editor Version 5.00"]
+        lines += ["", f"[{key}]"]
+        lines += [f"{_quoted(name)}={_registry_value(value)}" for name, value in values.items()]
+        with file.open("a") as out:
+            print(*lines, sep="\n", file=out)
+
+    def answer(self, *answers):
+        """Queues the user's next answers: True or False to a question, a text to a PIN request.
+        Any further dialog is cancelled."""
+        (self.folder / "answers.json").write_text(json.dumps(answers))
+
+    def dialogs(self):
+        """The dialogs shown since the last call, each with its kind (CONFIRM, GETPIN), title and text."""
+        log = self.folder / "asked.json"
+        shown = log.read_text().splitlines() if log.exists() else []
+        log.unlink(missing_ok=True)
+        return [json.loads(line) for line in shown]
+
+    def command(self, page, input=None, *, approve=True, module=None, **options):
+        """The command line that runs `page`, a file beside the test or the text of a script, with
+        harness.js and `input` in scope. `options` are the host's: url, mime, user_agent."""
+        is_file = page.endswith(".js")
+        script = Path(tempfile.mkdtemp(dir=self.folder), Path(page).name if is_file else "page.js")
+        # All on the first line, so that the page's own lines keep their numbers.
+        prelude = f"eval({json.dumps((SUPPORT / 'harness.js').read_text())}); "
+        prelude += f"var input = {json.dumps(input, default=_to_json)}; "
+        script.write_text(prelude + ((self._pages / page).read_text() if is_file else page))
+        words = [(BUILD / "tests/modules" / module if module else BUILD) / "bin/zavuzed-host"]
+        for name, value in options.items():
+            words += ["--" + name.replace("_", "-"), value]
+        return words + ["--approve"] * approve + [script]
+
+    def run(self, page, input=None, **options):
+        """Runs a page (see `command`) in a process of its own, and gives what it passed to output()."""
+        done = subprocess.run(self.command(page, input, **options), env=self.environment, text=True,
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
+        if done.returncode != 0:
+            raise AssertionError(f"the page ended with {done.returncode}:\n{done.stdout}{done.stderr}")
+        outputs = [line for line in done.stdout.split("\n") if line.startswith("output: ")]
+        return json.loads(outputs[-1].removeprefix("output: ")) if outputs else None
+
+
+class Scenario(unittest.TestCase):
+    """Each test has a fresh `profile`."""
+
+    maxDiff = None
+
+    def setUp(self):
+        self.profile = self.new_profile()
+
+    def new_profile(self):
+        return self.enterContext(Profile(Path(sys.modules[type(self).__module__].__file__).parent))
