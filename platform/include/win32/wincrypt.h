@@ -1,6 +1,8 @@
 // The part of CryptoAPI that the module and its companion libraries use.
 #pragma once
 
+#include <dpapi.h>
+#include <ncrypt.h>
 #include <wincrypt/certificate.h>
 #include <wincrypt/chain.h>
 #include <wincrypt/codec.h>

@@ -11,12 +11,25 @@ constexpr DWORD CRYPT_RDN_ATTR_OID_GROUP_ID = 5;
 constexpr DWORD CRYPT_EXT_OR_ATTR_OID_GROUP_ID = 6;
 constexpr DWORD CRYPT_ENHKEY_USAGE_OID_GROUP_ID = 7;
 constexpr DWORD CRYPT_POLICY_OID_GROUP_ID = 8;
+constexpr DWORD CRYPT_TEMPLATE_OID_GROUP_ID = 9;
 
 constexpr DWORD CRYPT_OID_INFO_OID_KEY = 1;
 constexpr DWORD CRYPT_OID_INFO_NAME_KEY = 2;
 constexpr DWORD CRYPT_OID_INFO_ALGID_KEY = 3;
 constexpr DWORD CRYPT_OID_INFO_SIGN_KEY = 4;
+constexpr DWORD CRYPT_OID_INFO_CNG_ALGID_KEY = 5;
+constexpr DWORD CRYPT_OID_INFO_CNG_SIGN_KEY = 6;
 
+// With a key type: only public-key algorithms that sign, or only those that encrypt.
+constexpr DWORD CRYPT_OID_INFO_PUBKEY_SIGN_KEY_FLAG = 0x80000000;
+constexpr DWORD CRYPT_OID_INFO_PUBKEY_ENCRYPT_KEY_FLAG = 0x40000000;
+
+// What stands for the ALG_ID of an algorithm that has none.
+constexpr ALG_ID CALG_OID_INFO_CNG_ONLY = 0xFFFFFFFF;
+constexpr ALG_ID CALG_OID_INFO_PARAMETERS = 0xFFFFFFFE;
+
+// A signature algorithm has its hash in Algid, and its public-key algorithm in the first four bytes
+// of ExtraInfo. A name attribute has its short form (CN, INN) as its name.
 struct CRYPT_OID_INFO {
   DWORD cbSize;
   LPCSTR pszOID;

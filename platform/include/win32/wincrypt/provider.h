@@ -6,8 +6,19 @@
 constexpr DWORD PROV_RSA_FULL = 1;
 constexpr DWORD PROV_RSA_AES = 24;
 
+constexpr WCHAR MS_DEF_PROV_W[] = u"Microsoft Base Cryptographic Provider v1.0";
+constexpr WCHAR MS_STRONG_PROV_W[] = u"Microsoft Strong Cryptographic Provider";
+constexpr WCHAR MS_ENH_RSA_AES_PROV_W[] = u"Microsoft Enhanced RSA and AES Cryptographic Provider";
+
 constexpr DWORD AT_KEYEXCHANGE = 1;
 constexpr DWORD AT_SIGNATURE = 2;
+
+constexpr ALG_ID ALG_CLASS_SIGNATURE = 0x2000;
+constexpr ALG_ID ALG_CLASS_MSG_ENCRYPT = 0x4000;
+constexpr ALG_ID ALG_CLASS_DATA_ENCRYPT = 0x6000;
+constexpr ALG_ID ALG_CLASS_HASH = 0x8000;
+constexpr ALG_ID ALG_CLASS_KEY_EXCHANGE = 0xA000;
+constexpr ALG_ID GET_ALG_CLASS(ALG_ID algorithm) { return algorithm & 0xE000; }
 
 constexpr ALG_ID CALG_RSA_SIGN = 0x2400;
 constexpr ALG_ID CALG_MD5 = 0x8003;
@@ -24,8 +35,11 @@ constexpr DWORD CRYPT_MACHINE_KEYSET = 0x20;
 constexpr DWORD CRYPT_SILENT = 0x40;
 constexpr DWORD CRYPT_VERIFYCONTEXT = 0xF0000000;
 
-// CryptGenKey and CryptImportKey
-constexpr DWORD CRYPT_EXPORTABLE = 0x01;
+// CryptGenKey and CryptImportKey. The upper 16 bits of the former's flags are the key's length.
+constexpr DWORD CRYPT_EXPORTABLE = 0x0001;
+constexpr DWORD CRYPT_USER_PROTECTED = 0x0002;
+constexpr DWORD CRYPT_ARCHIVABLE = 0x4000;
+constexpr DWORD CRYPT_FORCE_KEY_PROTECTION_HIGH = 0x8000;
 
 // Provider parameters
 constexpr DWORD PP_CLIENT_HWND = 1;
@@ -38,17 +52,35 @@ constexpr DWORD PP_ENUMALGS_EX = 22;
 constexpr DWORD PP_KEYSET_TYPE = 27;
 constexpr DWORD PP_KEYEXCHANGE_PIN = 32;
 constexpr DWORD PP_SIGNATURE_PIN = 33;
+constexpr DWORD PP_SIG_KEYSIZE_INC = 34;
+constexpr DWORD PP_KEYX_KEYSIZE_INC = 35;
 constexpr DWORD PP_UNIQUE_CONTAINER = 36;
+constexpr DWORD PP_KEYSPEC = 39;
 constexpr DWORD PP_USER_CERTSTORE = 42;
 
 constexpr DWORD CRYPT_FIRST = 1;
 constexpr DWORD CRYPT_NEXT = 2;
+
+struct PROV_ENUMALGS_EX {
+  ALG_ID aiAlgid;
+  DWORD dwDefaultLen;
+  DWORD dwMinLen;
+  DWORD dwMaxLen;
+  DWORD dwProtocols;
+  DWORD dwNameLen;
+  char szName[20];
+  DWORD dwLongNameLen;
+  char szLongName[40];
+};
 
 // Key parameters
 constexpr DWORD KP_PERMISSIONS = 6;
 constexpr DWORD KP_ALGID = 7;
 constexpr DWORD KP_KEYLEN = 9;
 constexpr DWORD KP_CERTIFICATE = 26;
+
+// KP_PERMISSIONS
+constexpr DWORD CRYPT_EXPORT = 0x04;
 
 // Hash parameters
 constexpr DWORD HP_ALGID = 1;

@@ -1,0 +1,77 @@
+// CryptoAPI's provider, key and hash functions as calls that return their result or throw.
+#pragma once
+
+#include <vector>
+
+#include "base/crypt_handles.h"
+#include "base/sized_call.h"
+#include "base/text.h"
+
+namespace Dedidav {
+
+// An empty provider name stands for the default provider of the type.
+CCryptProv AcquireContext(const WString& container, const WString& providerName, DWORD type,
+                          DWORD flags);
+CCryptProv AcquireVerifyContext(DWORD type, const WString& providerName = {});
+
+// Another reference to the same context.
+CCryptProv ShareContext(HCRYPTPROV provider);
+
+Bytes GetProvParam(HCRYPTPROV provider, DWORD parameter, DWORD flags = 0);
+WString GetProvText(HCRYPTPROV provider, DWORD parameter);
+
+// A number or a plain record.
+template <class T = DWORD>
+T GetProvValue(HCRYPTPROV provider, DWORD parameter) {
+  T value{};
+  DWORD size = sizeof value;
+  Check(CryptGetProvParam(provider, parameter, reinterpret_cast<BYTE*>(&value), &size, 0));
+  return value;
+}
+
+inline void SetProvParam(HCRYPTPROV provider, DWORD parameter, const void* value, DWORD flags = 0) {
+  Check(CryptSetProvParam(provider, parameter, static_cast<const BYTE*>(value), flags));
+}
+
+// The records of an enumerated parameter. The first call has `flags | CRYPT_FIRST`, the others
+// `flags | nextFlag`. Only the failure of the size query is thrown (ERROR_NO_MORE_ITEMS for an
+// empty list); a later one ends the list.
+std::vector<Bytes> EnumProvParam(HCRYPTPROV provider, DWORD parameter, DWORD flags = 0,
+                                 DWORD nextFlag = 0);
+
+// The provider parameter that takes the PIN of a key.
+constexpr DWORD PinParameter(DWORD keySpec) {
+  return keySpec == AT_KEYEXCHANGE ? PP_KEYEXCHANGE_PIN : PP_SIGNATURE_PIN;
+}
+
+// Gives the provider a PIN through a terminated copy, which is wiped.
+void SetProvPin(HCRYPTPROV provider, DWORD parameter, std::string_view pin);
+
+Bytes GenerateRandom(HCRYPTPROV provider, DWORD size);
+
+CCryptKey GetUserKey(HCRYPTPROV provider, DWORD keySpec);
+CCryptKey ImportPublicKey(HCRYPTPROV provider, const CERT_PUBLIC_KEY_INFO& info);
+Record<CERT_PUBLIC_KEY_INFO> ExportPublicKeyInfo(HCRYPTPROV provider, DWORD keySpec);
+
+Bytes GetKeyParam(HCRYPTKEY key, DWORD parameter);
+
+template <class T = DWORD>
+T GetKeyValue(HCRYPTKEY key, DWORD parameter) {
+  T value{};
+  DWORD size = sizeof value;
+  Check(CryptGetKeyParam(key, parameter, reinterpret_cast<BYTE*>(&value), &size, 0));
+  return value;
+}
+
+CCryptHash NewHash(HCRYPTPROV provider, ALG_ID algorithm, HCRYPTKEY key = 0);
+void AddToHash(HCRYPTHASH hash, ByteView data);
+Bytes ReadHashValue(HCRYPTHASH hash);
+
+// A value that has not the size of the hash gives E_INVALIDARG.
+void WriteHashValue(HCRYPTHASH hash, ByteView value);
+
+// Signatures are as CryptoAPI has them: the reverse of the bytes in a certificate or a message.
+Bytes SignHashToBlob(HCRYPTHASH hash, DWORD keySpec);
+void VerifyHashSignature(HCRYPTHASH hash, ByteView signature, HCRYPTKEY key);
+
+}  // namespace Dedidav

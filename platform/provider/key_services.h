@@ -1,0 +1,29 @@
+// What the software provider does for the rest of the platform layer, beyond CryptoAPI.
+#pragma once
+
+#include "base/text.h"
+#include "ossl/ossl.h"
+
+namespace Dedidav::Platform {
+
+// What a certificate's link to its key is made of.
+struct KeyLocation {
+  WString container;
+  WString providerName;
+  DWORD providerType;
+  DWORD keySpec;
+};
+
+// Makes a container, with a random name and no PIN, that holds a GOST or RSA key and, unless that
+// is empty, its certificate. `flags` may hold CRYPT_EXPORTABLE and CRYPT_MACHINE_KEYSET. Any other
+// kind of key gives NTE_BAD_ALGID.
+KeyLocation ImportPrivateKey(EVP_PKEY* key, DWORD keySpec, ByteView certificate, DWORD flags);
+
+// Gives `to` the PIN that `from` holds. Answers false, and does nothing, when `from` holds none, is
+// of another container or has been released: the value of a handle is never used a second time.
+bool SharePin(HCRYPTPROV from, HCRYPTPROV to);
+
+// Whether the handle has not been released yet.
+bool IsContextOpen(HCRYPTPROV provider);
+
+}  // namespace Dedidav::Platform

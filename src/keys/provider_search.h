@@ -1,0 +1,52 @@
+// The installed cryptographic providers, and the search for one that fits a task.
+#pragma once
+
+#include <vector>
+
+#include "base/crypt_calls.h"
+
+namespace Dedidav {
+
+struct ProviderEntry {
+  DWORD type;
+  WString name;
+};
+
+// In the system's order. A provider whose name cannot be read is left out.
+std::vector<ProviderEntry> ListProviders();
+
+// A walk over the installed providers.
+class ProviderEnumerator {
+ public:
+  virtual ~ProviderEnumerator() = default;
+
+  void Enumerate();
+
+ private:
+  // Answers whether to go on. An exception ends the walk and reaches its caller.
+  virtual bool OnProvider(const WString& name, DWORD type) = 0;
+};
+
+// Throws when the list cannot be read to its end.
+std::vector<PROV_ENUMALGS_EX> ListAlgorithms(HCRYPTPROV provider);
+bool ProviderSupportsAlgorithm(HCRYPTPROV provider, ALG_ID algorithm);
+
+// A verification context of a provider that lists the algorithm, the default providers of all
+// types being asked first. Throws NTE_BAD_ALGID when there is none.
+CCryptProv FindProviderForAlgorithm(ALG_ID algorithm);
+
+// Whether the context understands the parameters of gost_provider.h.
+bool IsGostProvider(HCRYPTPROV provider);
+
+// The provider of a certificate's private key, with a reference of the caller's own even when the
+// certificate caches it. `flags` are the CRYPT_ACQUIRE ones. No certificate gives kInvalidState.
+CCryptProv AcquireCertificatePrivateKey(PCCERT_CONTEXT certificate, DWORD flags,
+                                        DWORD* keySpec = nullptr);
+
+inline WString GetContainerName(HCRYPTPROV provider) { return GetProvText(provider, PP_CONTAINER); }
+
+inline WString GetUniqueContainerName(HCRYPTPROV provider) {
+  return GetProvText(provider, PP_UNIQUE_CONTAINER);
+}
+
+}  // namespace Dedidav
