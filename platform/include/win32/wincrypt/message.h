@@ -3,6 +3,100 @@
 
 #include <wincrypt/store.h>
 
+// CryptMsgOpenToDecode: the content follows the message, in updates of its own.
+constexpr DWORD CMSG_DETACHED_FLAG = 0x4;
+
+// CryptMsgGetParam
+constexpr DWORD CMSG_SIGNER_COUNT_PARAM = 5;
+constexpr DWORD CMSG_SIGNER_AUTH_ATTR_PARAM = 9;
+constexpr DWORD CMSG_CERT_COUNT_PARAM = 11;
+constexpr DWORD CMSG_CERT_PARAM = 12;
+constexpr DWORD CMSG_CRL_COUNT_PARAM = 13;
+constexpr DWORD CMSG_CRL_PARAM = 14;
+constexpr DWORD CMSG_ENCODED_SIGNER = 28;
+constexpr DWORD CMSG_ENCODED_MESSAGE = 29;
+constexpr DWORD CMSG_SIGNER_CERT_ID_PARAM = 38;
+constexpr DWORD CMSG_CMS_SIGNER_INFO_PARAM = 39;
+
+// CryptMsgControl
+constexpr DWORD CMSG_CTRL_ADD_CERT = 10;
+constexpr DWORD CMSG_CTRL_ADD_CRL = 12;
+constexpr DWORD CMSG_CTRL_ADD_CMS_SIGNER_INFO = 20;
+
+using PFN_CMSG_STREAM_OUTPUT = BOOL (*)(const void* argument, BYTE* data, DWORD size, BOOL final);
+
+struct CMSG_STREAM_INFO {
+  DWORD cbContent;
+  PFN_CMSG_STREAM_OUTPUT pfnStreamOutput;
+  void* pvArg;
+};
+
+struct CMSG_CMS_SIGNER_INFO {
+  DWORD dwVersion;
+  CERT_ID SignerId;
+  CRYPT_ALGORITHM_IDENTIFIER HashAlgorithm;
+  CRYPT_ALGORITHM_IDENTIFIER HashEncryptionAlgorithm;
+  CRYPT_DATA_BLOB EncryptedHash;
+  CRYPT_ATTRIBUTES AuthAttrs;
+  CRYPT_ATTRIBUTES UnauthAttrs;
+};
+
+struct CMSG_SIGNER_ENCODE_INFO {
+  DWORD cbSize;
+  CERT_INFO* pCertInfo;
+  HCRYPTPROV hCryptProv;
+  DWORD dwKeySpec;
+  CRYPT_ALGORITHM_IDENTIFIER HashAlgorithm;
+  void* pvHashAuxInfo;
+  DWORD cAuthAttr;
+  CRYPT_ATTRIBUTE* rgAuthAttr;
+  DWORD cUnauthAttr;
+  CRYPT_ATTRIBUTE* rgUnauthAttr;
+  CERT_ID SignerId;
+  CRYPT_ALGORITHM_IDENTIFIER HashEncryptionAlgorithm;
+  void* pvHashEncryptionAuxInfo;
+};
+
+struct CRYPT_SIGN_MESSAGE_PARA {
+  DWORD cbSize;
+  DWORD dwMsgEncodingType;
+  PCCERT_CONTEXT pSigningCert;
+  CRYPT_ALGORITHM_IDENTIFIER HashAlgorithm;
+  void* pvHashAuxInfo;
+  DWORD cMsgCert;
+  PCCERT_CONTEXT* rgpMsgCert;
+  DWORD cMsgCrl;
+  PCCRL_CONTEXT* rgpMsgCrl;
+  DWORD cAuthAttr;
+  CRYPT_ATTRIBUTE* rgAuthAttr;
+  DWORD cUnauthAttr;
+  CRYPT_ATTRIBUTE* rgUnauthAttr;
+  DWORD dwFlags;
+  DWORD dwInnerContentType;
+  CRYPT_ALGORITHM_IDENTIFIER HashEncryptionAlgorithm;
+  void* pvHashEncryptionAuxInfo;
+};
+
+using PFN_CRYPT_GET_SIGNER_CERTIFICATE = PCCERT_CONTEXT (*)(void* argument, DWORD encoding,
+                                                            CERT_INFO* signerId, HCERTSTORE store);
+
+struct CRYPT_VERIFY_MESSAGE_PARA {
+  DWORD cbSize;
+  DWORD dwMsgAndCertEncodingType;
+  HCRYPTPROV hCryptProv;
+  PFN_CRYPT_GET_SIGNER_CERTIFICATE pfnGetSignerCertificate;
+  void* pvGetArg;
+};
+
 extern "C" {
+HCRYPTMSG CryptMsgOpenToDecode(DWORD encoding, DWORD flags, DWORD type, HCRYPTPROV provider,
+                               CERT_INFO* recipient, CMSG_STREAM_INFO* stream);
+HCRYPTMSG CryptMsgDuplicate(HCRYPTMSG message);
 BOOL CryptMsgClose(HCRYPTMSG message);
+BOOL CryptMsgUpdate(HCRYPTMSG message, const BYTE* data, DWORD size, BOOL final);
+BOOL CryptMsgGetParam(HCRYPTMSG message, DWORD parameter, DWORD index, void* data, DWORD* size);
+BOOL CryptMsgControl(HCRYPTMSG message, DWORD flags, DWORD control, const void* argument);
+
+// Answers -1 on failure.
+LONG CryptGetMessageSignerCount(DWORD encoding, const BYTE* message, DWORD size);
 }

@@ -1,0 +1,120 @@
+#include "crypt32/message.h"
+
+#include "base/der.h"
+#include "crypt32/signed_message.h"
+
+namespace Dedidav::Platform {
+namespace {
+
+// They ask a provider with a screen of its own to show what it signs. Ours has none.
+constexpr DWORD kDisplayDataFlags = 0x800 | 0x1000;
+
+// ContentInfo ::= SEQUENCE { contentType OBJECT IDENTIFIER, content [0] EXPLICIT ANY }
+// Nothing while `start` is too short to tell.
+std::optional<std::string> ContentTypeOf(ByteView start) {
+  const std::optional<Der::Header> outer = Der::ParseHeader(start);
+  if (!outer) return std::nullopt;
+  Require(outer->tag == Der::kSequence, CRYPT_E_ASN1_BADTAG);
+  const ByteView fields = start.subspan(outer->size);
+  const std::optional<Der::Header> type = Der::ParseHeader(fields);
+  if (!type) return std::nullopt;
+  Require(type->tag == Der::kOid, CRYPT_E_ASN1_BADTAG);
+  if (fields.size() - type->size < *type->length) return std::nullopt;
+  return Der::Reader(fields).ReadOid();
+}
+
+std::unique_ptr<MessageBody> MakeDecoder(std::string_view contentType, DWORD flags) {
+  Require(contentType == Cms::kSignedDataOid, CRYPT_E_INVALID_MSG_TYPE);
+  return std::make_unique<SignedMessage>((flags & CMSG_DETACHED_FLAG) != 0);
+}
+
+void RequireMessageEncoding(DWORD encoding) {
+  Require((encoding & PKCS_7_ASN_ENCODING) != 0, E_INVALIDARG);
+}
+
+ByteView InputOf(const BYTE* data, DWORD size) {
+  Require(data != nullptr || size == 0, E_INVALIDARG);
+  return {data, size};
+}
+
+}  // namespace
+
+Message& Message::From(HCRYPTMSG handle) {
+  Require(handle != nullptr, E_INVALIDARG);
+  return *static_cast<Message*>(handle);
+}
+
+void Message::Release() {
+  if (--references_ == 0) delete this;
+}
+
+void Message::Update(ByteView data, bool final) {
+  if (!body_) {
+    if (!start_.empty()) {
+      Append(start_, data);
+      data = start_;
+    }
+    const std::optional<std::string> contentType = ContentTypeOf(data);
+    if (!contentType) {
+      Require(!final, CRYPT_E_ASN1_EOD);
+      start_ = ToBytes(data);
+      return;
+    }
+    body_ = MakeDecoder(*contentType, flags_);
+  }
+  body_->Update(data, final);
+}
+
+MessageBody& Message::body() const {
+  Require(body_ != nullptr, CRYPT_E_INVALID_MSG_TYPE);
+  return *body_;
+}
+
+}  // namespace Dedidav::Platform
+
+using namespace Dedidav;
+using namespace Dedidav::Platform;
+
+HCRYPTMSG CryptMsgOpenToDecode(DWORD encoding, DWORD flags, DWORD type, HCRYPTPROV provider,
+                               CERT_INFO* recipient, CMSG_STREAM_INFO* stream) {
+  return GuardApi([&]() -> HCRYPTMSG {
+    RequireMessageEncoding(encoding);
+    Require((flags & ~(CMSG_DETACHED_FLAG | kDisplayDataFlags)) == 0, E_INVALIDARG);
+    Require(type == 0 && provider == 0 && recipient == nullptr && stream == nullptr, E_INVALIDARG);
+    return new Message(flags);
+  });
+}
+
+HCRYPTMSG CryptMsgDuplicate(HCRYPTMSG message) {
+  if (message != nullptr) Message::From(message).AddReference();
+  return message;
+}
+
+BOOL CryptMsgClose(HCRYPTMSG message) {
+  if (message != nullptr) Message::From(message).Release();
+  return TRUE;
+}
+
+BOOL CryptMsgUpdate(HCRYPTMSG message, const BYTE* data, DWORD size, BOOL final) {
+  return GuardApi([&] { Message::From(message).Update(InputOf(data, size), final); });
+}
+
+BOOL CryptMsgGetParam(HCRYPTMSG message, DWORD parameter, DWORD index, void* data, DWORD* size) {
+  return GuardApi([&] { Message::From(message).body().GetParam(parameter, index, data, size); });
+}
+
+BOOL CryptMsgControl(HCRYPTMSG message, DWORD flags, DWORD control, const void* argument) {
+  return GuardApi([&] {
+    Require(flags == 0 && argument != nullptr, E_INVALIDARG);
+    Message::From(message).body().Control(control, argument);
+  });
+}
+
+LONG CryptGetMessageSignerCount(DWORD encoding, const BYTE* message, DWORD size) {
+  LONG count = -1;
+  GuardApi([&] {
+    RequireMessageEncoding(encoding);
+    count = static_cast<LONG>(Size(Cms::ParseSignedData(InputOf(message, size)).signers));
+  });
+  return count;
+}

@@ -1,0 +1,42 @@
+// What stands behind an HCRYPTMSG.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "base/bytes.h"
+
+namespace Dedidav::Platform {
+
+// The part of a message that depends on its type. Its operations are those of CryptMsgUpdate,
+// CryptMsgGetParam and CryptMsgControl.
+class MessageBody {
+ public:
+  virtual ~MessageBody() = default;
+
+  virtual void Update(ByteView data, bool final) = 0;
+  virtual void GetParam(DWORD parameter, DWORD index, void* data, DWORD* size) const = 0;
+  virtual void Control(DWORD control, const void* argument) = 0;
+};
+
+// A message that is open for decoding has no body until its first bytes have told its type.
+class Message {
+ public:
+  explicit Message(DWORD flags) : flags_(flags) {}
+
+  static Message& From(HCRYPTMSG handle);
+
+  void AddReference() { ++references_; }
+  void Release();
+
+  void Update(ByteView data, bool final);
+  MessageBody& body() const;
+
+ private:
+  std::atomic<int> references_ = 1;
+  DWORD flags_;
+  Bytes start_;  // what came while there was no body
+  std::unique_ptr<MessageBody> body_;
+};
+
+}  // namespace Dedidav::Platform

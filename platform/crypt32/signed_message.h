@@ -1,0 +1,33 @@
+// A signed message that is open for decoding. It can be changed and encoded again.
+#pragma once
+
+#include "cms/signed_data.h"
+#include "crypt32/message.h"
+
+namespace Dedidav::Platform {
+
+class SignedMessage : public MessageBody {
+ public:
+  explicit SignedMessage(bool detached) : detached_(detached) {}
+
+  // For the message library, which works on the decoded message in place. Any handle but that of a
+  // completely decoded signed message gives CRYPT_E_INVALID_MSG_TYPE.
+  static SignedMessage& From(HCRYPTMSG handle);
+  Cms::SignedData& data() { return *data_; }
+
+  // The detached content when one was given, else the message's own.
+  std::optional<Cms::Content> content() const;
+
+  void Update(ByteView data, bool final) override;
+  void GetParam(DWORD parameter, DWORD index, void* data, DWORD* size) const override;
+  void Control(DWORD control, const void* argument) override;
+
+ private:
+  bool detached_;
+  Bytes encoded_;
+  std::optional<Cms::SignedData> data_;  // its content points into encoded_
+  Bytes detachedContent_;
+  bool hasDetachedContent_ = false;
+};
+
+}  // namespace Dedidav::Platform
