@@ -16,7 +16,8 @@ add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-Wall;-Wextra;-Werror>")
 
 if(WIN32)
   add_compile_definitions(UNICODE _UNICODE NOMINMAX NOGDI WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601
-                          CERT_CHAIN_PARA_HAS_EXTRA_FIELDS)
+                          CERT_CHAIN_PARA_HAS_EXTRA_FIELDS CMSG_SIGNER_ENCODE_INFO_HAS_CMS_FIELDS
+                          CRYPT_SIGN_MESSAGE_PARA_HAS_CMS_FIELDS)
   add_link_options(-static)
 else()
   add_compile_definitions(_GLIBCXX_ASSERTIONS)
