@@ -3,7 +3,54 @@
 
 #include <windef.h>
 
+// Message texts
+constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x0200;
+constexpr DWORD FORMAT_MESSAGE_FROM_HMODULE = 0x0800;
+constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x1000;
+
+// Modules
+using FARPROC = std::intptr_t (*)();
+constexpr DWORD LOAD_WITH_ALTERED_SEARCH_PATH = 0x8;
+constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT = 0x2;
+constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x4;
+
+// Files. Their paths, like those of modules, may have either kind of slash.
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(-1))
+constexpr DWORD FILE_APPEND_DATA = 0x4;
+constexpr DWORD FILE_SHARE_READ = 0x1;
+constexpr DWORD FILE_SHARE_WRITE = 0x2;
+constexpr DWORD OPEN_ALWAYS = 4;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+
 extern "C" {
 DWORD GetLastError();
 void SetLastError(DWORD error);
+DWORD FormatMessageW(DWORD flags, const void* source, DWORD code, DWORD language, LPWSTR out,
+                     DWORD capacity, void* arguments);
+
+HMODULE GetModuleHandleW(LPCWSTR name);
+BOOL GetModuleHandleExW(DWORD flags, LPCWSTR address, HMODULE* module);
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR out, DWORD capacity);
+HMODULE LoadLibraryW(LPCWSTR path);
+HMODULE LoadLibraryExW(LPCWSTR path, HANDLE reserved, DWORD flags);
+FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+BOOL FreeLibrary(HMODULE module);
+
+HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD sharing, void* security, DWORD disposition,
+                   DWORD attributes, HANDLE model);
+BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void* overlapped);
+BOOL CloseHandle(HANDLE file);
+DWORD GetFileAttributesW(LPCWSTR path);
+DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR fallback, LPWSTR out,
+                               DWORD capacity, LPCWSTR path);
+
+DWORD GetCurrentProcessId();
+DWORD GetCurrentThreadId();
+BOOL GetUserNameW(LPWSTR out, DWORD* size);
+void GetLocalTime(SYSTEMTIME* time);
+
+// Writes to the standard error stream.
+void OutputDebugStringA(LPCSTR text);
 }

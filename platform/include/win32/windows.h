@@ -5,3 +5,5 @@
 #include <windef.h>
 #include <winerror.h>
 #include <winnls.h>
+#include <winreg.h>
+#include <winuser.h>
