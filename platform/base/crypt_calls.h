@@ -17,6 +17,11 @@ CCryptProv AcquireVerifyContext(DWORD type, const WString& providerName = {});
 // Another reference to the same context.
 CCryptProv ShareContext(HCRYPTPROV provider);
 
+// The provider of a certificate's private key, with a reference of the caller's own even when the
+// certificate caches it. `flags` are the CRYPT_ACQUIRE ones. No certificate gives kInvalidState.
+CCryptProv AcquireCertificatePrivateKey(PCCERT_CONTEXT certificate, DWORD flags,
+                                        DWORD* keySpec = nullptr);
+
 Bytes GetProvParam(HCRYPTPROV provider, DWORD parameter, DWORD flags = 0);
 WString GetProvText(HCRYPTPROV provider, DWORD parameter);
 

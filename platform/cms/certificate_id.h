@@ -13,6 +13,8 @@ constexpr char kSha256Oid[] = "2.16.840.1.101.3.4.2.1";
 constexpr char kSigningCertificateOid[] = "1.2.840.113549.1.9.16.2.12";
 constexpr char kOtherSigningCertificateOid[] = "1.2.840.113549.1.9.16.2.19";
 constexpr char kSigningCertificateV2Oid[] = "1.2.840.113549.1.9.16.2.47";
+constexpr const char* kSigningCertificateOids[] = {
+    kSigningCertificateOid, kOtherSigningCertificateOid, kSigningCertificateV2Oid};
 
 struct Fingerprint {
   Algorithm algorithm;

@@ -38,11 +38,6 @@ CCryptProv FindProviderForAlgorithm(ALG_ID algorithm);
 // Whether the context understands the parameters of gost_provider.h.
 bool IsGostProvider(HCRYPTPROV provider);
 
-// The provider of a certificate's private key, with a reference of the caller's own even when the
-// certificate caches it. `flags` are the CRYPT_ACQUIRE ones. No certificate gives kInvalidState.
-CCryptProv AcquireCertificatePrivateKey(PCCERT_CONTEXT certificate, DWORD flags,
-                                        DWORD* keySpec = nullptr);
-
 inline WString GetContainerName(HCRYPTPROV provider) { return GetProvText(provider, PP_CONTAINER); }
 
 inline WString GetUniqueContainerName(HCRYPTPROV provider) {
