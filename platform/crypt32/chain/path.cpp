@@ -1,0 +1,188 @@
+#include "crypt32/chain/path.h"
+
+#include <array>
+
+#include "crypt32/parsed_context.h"
+
+namespace Dedidav::Platform {
+namespace {
+
+// A message can bring certificates that make up any number of paths.
+constexpr std::size_t kMaxPathLength = 16;
+constexpr int kMaxCandidates = 32;
+
+DWORD TrustErrorOf(int verifyError) {
+  switch (verifyError) {
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+    case X509_V_ERR_ERROR_IN_CERT_NOT_BEFORE_FIELD:
+    case X509_V_ERR_ERROR_IN_CERT_NOT_AFTER_FIELD:
+      return CERT_TRUST_IS_NOT_TIME_VALID;
+    case X509_V_ERR_CERT_SIGNATURE_FAILURE:
+    case X509_V_ERR_UNABLE_TO_DECODE_ISSUER_PUBLIC_KEY:
+      return CERT_TRUST_IS_NOT_SIGNATURE_VALID;
+    case X509_V_ERR_KEYUSAGE_NO_CERTSIGN:
+      return CERT_TRUST_IS_NOT_VALID_FOR_USAGE;
+    case X509_V_ERR_INVALID_CA:
+    case X509_V_ERR_PATH_LENGTH_EXCEEDED:
+      return CERT_TRUST_INVALID_BASIC_CONSTRAINTS;
+    case X509_V_ERR_PERMITTED_VIOLATION:
+      return CERT_TRUST_HAS_NOT_PERMITTED_NAME_CONSTRAINT;
+    case X509_V_ERR_EXCLUDED_VIOLATION:
+      return CERT_TRUST_HAS_EXCLUDED_NAME_CONSTRAINT;
+    case X509_V_ERR_SUBTREE_MINMAX:
+    case X509_V_ERR_UNSUPPORTED_CONSTRAINT_TYPE:
+      return CERT_TRUST_HAS_NOT_SUPPORTED_NAME_CONSTRAINT;
+    case X509_V_ERR_UNSUPPORTED_CONSTRAINT_SYNTAX:
+    case X509_V_ERR_UNSUPPORTED_NAME_SYNTAX:
+      return CERT_TRUST_INVALID_NAME_CONSTRAINTS;
+    case X509_V_ERR_INVALID_POLICY_EXTENSION:
+      return CERT_TRUST_INVALID_POLICY_CONSTRAINTS;
+    case X509_V_ERR_NO_EXPLICIT_POLICY:
+      return CERT_TRUST_NO_ISSUANCE_CHAIN_POLICY;
+    case X509_V_ERR_UNHANDLED_CRITICAL_EXTENSION:
+      return CERT_TRUST_HAS_NOT_SUPPORTED_CRITICAL_EXT | CERT_TRUST_INVALID_EXTENSION;
+    default:
+      return CERT_TRUST_INVALID_EXTENSION;
+  }
+}
+
+// Lets the validation go on after an error, so that all of them are found. An error that belongs
+// to no one certificate goes to the first.
+int NoteError(int ok, X509_STORE_CTX* context) {
+  if (ok) return ok;
+  Path& path = *static_cast<Path*>(X509_STORE_CTX_get_app_data(context));
+  const std::size_t depth = X509_STORE_CTX_get_error_depth(context);
+  const bool located = X509_STORE_CTX_get_current_cert(context) != nullptr && depth < path.size();
+  path[located ? depth : 0].errors |= TrustErrorOf(X509_STORE_CTX_get_error(context));
+  return 1;
+}
+
+void SetParameters(X509_VERIFY_PARAM* parameters, TimePoint time, DWORD anchorErrors) {
+  SetVerifyTime(parameters, time);
+  X509_VERIFY_PARAM_set_flags(parameters, X509_V_FLAG_PARTIAL_CHAIN | X509_V_FLAG_POLICY_CHECK);
+  if (anchorErrors == CERT_TRUST_IS_UNTRUSTED_ROOT) {
+    X509_VERIFY_PARAM_set_flags(parameters, X509_V_FLAG_CHECK_SS_SIGNATURE);
+  }
+  Ossl::Check(X509_VERIFY_PARAM_add0_policy(parameters, OBJ_nid2obj(NID_any_policy)));
+}
+
+bool IsSamePath(STACK_OF(X509) * chain, X509Path path) {
+  if (sk_X509_num(chain) != std::ssize(path)) return false;
+  int index = 0;
+  return std::ranges::all_of(
+      path, [&](X509* expected) { return X509_cmp(sk_X509_value(chain, index++), expected) == 0; });
+}
+
+DWORD AnchorErrors(PCCERT_CONTEXT last, const ChainSources& sources) {
+  if (!IsSelfSigned(ParsedCertificate(last))) return CERT_TRUST_IS_PARTIAL_CHAIN;
+  return sources.IsInRoot(last) ? CERT_TRUST_NO_ERROR : CERT_TRUST_IS_UNTRUSTED_ROOT;
+}
+
+// OpenSSL is told to trust the last certificate whatever it is, since it would otherwise stop
+// before it has looked at the rest. Whether we trust it is decided here.
+void Validate(Path& path, const ChainSources& sources, TimePoint time) {
+  const std::vector<X509*> parsed = ParsedPath(path);
+  path.back().errors = AnchorErrors(path.back().certificate, sources);
+  const CertificateStack anchor = StackOf(X509Path(parsed).last(1));
+  const CertificateStack others = StackOf(X509Path(parsed).first(parsed.size() - 1));
+  const VerifyContext context = NewVerifyContext(nullptr, parsed.front(), others.get());
+  X509_STORE_CTX_set0_trusted_stack(context.get(), anchor.get());
+  SetParameters(X509_STORE_CTX_get0_param(context.get()), time, path.back().errors);
+  X509_STORE_CTX_set_verify_cb(context.get(), NoteError);
+  Ossl::Check(X509_STORE_CTX_set_app_data(context.get(), &path));
+
+  if (X509_verify_cert(context.get()) <= 0) path.front().errors |= CERT_TRUST_INVALID_EXTENSION;
+  // Had OpenSSL linked the certificates in another way, its verdict would be about another path.
+  if (!IsSamePath(X509_STORE_CTX_get0_chain(context.get()), parsed)) {
+    path.back().errors |= CERT_TRUST_IS_PARTIAL_CHAIN;
+  }
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+    if (IsForgeable(X509_get_signature_nid(parsed[i]))) {
+      path[i].errors |= CERT_TRUST_IS_NOT_SIGNATURE_VALID;
+    }
+  }
+}
+
+// The smaller, the better the path.
+auto Rank(const Path& path) {
+  const DWORD errors = ErrorsOf(path);
+  const auto has = [&](DWORD bits) { return (errors & bits) != 0; };
+  return std::array{has(CERT_TRUST_IS_NOT_SIGNATURE_VALID), has(CERT_TRUST_IS_PARTIAL_CHAIN),
+                    has(CERT_TRUST_IS_UNTRUSTED_ROOT),
+                    has(~(CERT_TRUST_REVOCATION_STATUS_UNKNOWN | CERT_TRUST_IS_OFFLINE_REVOCATION)),
+                    errors != 0};
+}
+
+// OpenSSL follows the first issuer that fits and never turns back, so it would miss the good path
+// beside a renewed or cross-certified authority. This search proposes the paths, depth first.
+class PathSearch {
+ public:
+  PathSearch(const ChainSources& sources, TimePoint time,
+             const std::function<void(Path&)>& checkFurther)
+      : sources_(sources), time_(time), checkFurther_(checkFurther) {}
+
+  Path Run(PCCERT_CONTEXT certificate) {
+    Extend({{certificate}});
+    return std::move(best_);
+  }
+
+ private:
+  void Extend(Path path) {
+    const std::vector<PCCERT_CONTEXT> issuers = NextIssuers(path);
+    if (issuers.empty()) return Judge(std::move(path));
+    path.emplace_back();
+    for (const PCCERT_CONTEXT issuer : issuers) {
+      path.back().certificate = issuer;
+      Extend(path);
+      if (ErrorsOf(best_) == CERT_TRUST_NO_ERROR || judged_ == kMaxCandidates) return;
+    }
+  }
+
+  std::vector<PCCERT_CONTEXT> NextIssuers(const Path& path) const {
+    const std::vector<X509*> parsed = ParsedPath(path);
+    if (path.size() == kMaxPathLength || IsSelfSigned(parsed.back())) return {};
+    std::vector<PCCERT_CONTEXT> issuers = sources_.Named(X509_get_issuer_name(parsed.back()));
+    std::erase_if(issuers, [&](PCCERT_CONTEXT candidate) {
+      X509* const issuer = ParsedCertificate(candidate);
+      const int fit = X509_check_issued(issuer, parsed.back());
+      return (fit != X509_V_OK && fit != X509_V_ERR_KEYUSAGE_NO_CERTSIGN) ||
+             std::ranges::any_of(parsed, [&](X509* used) { return X509_cmp(used, issuer) == 0; });
+    });
+    return issuers;
+  }
+
+  void Judge(Path path) {
+    ++judged_;
+    Validate(path, sources_, time_);
+    checkFurther_(path);
+    if (best_.empty() || Rank(path) < Rank(best_)) best_ = std::move(path);
+  }
+
+  const ChainSources& sources_;
+  TimePoint time_;
+  const std::function<void(Path&)>& checkFurther_;
+  Path best_;
+  int judged_ = 0;
+};
+
+}  // namespace
+
+DWORD ErrorsOf(const Path& path) {
+  DWORD errors = CERT_TRUST_NO_ERROR;
+  for (const PathElement& element : path) errors |= element.errors;
+  return errors;
+}
+
+std::vector<X509*> ParsedPath(const Path& path) {
+  std::vector<X509*> parsed;
+  for (const PathElement& element : path) parsed.push_back(ParsedCertificate(element.certificate));
+  return parsed;
+}
+
+Path FindBestPath(PCCERT_CONTEXT certificate, const ChainSources& sources, TimePoint time,
+                  const std::function<void(Path&)>& checkFurther) {
+  return PathSearch(sources, time, checkFurther).Run(certificate);
+}
+
+}  // namespace Dedidav::Platform

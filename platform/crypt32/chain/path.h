@@ -1,0 +1,29 @@
+// Finding and validating certification paths (RFC 5280, 6.1).
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "crypt32/chain/finding.h"
+#include "crypt32/chain/sources.h"
+
+namespace Dedidav::Platform {
+
+struct PathElement {
+  PCCERT_CONTEXT certificate;
+  DWORD errors = CERT_TRUST_NO_ERROR;
+  Finding revocation{};
+};
+
+// The end certificate first.
+using Path = std::vector<PathElement>;
+
+DWORD ErrorsOf(const Path& path);
+std::vector<X509*> ParsedPath(const Path& path);
+
+// The first path without an error or, failing that, the one that comes nearest. Each candidate is
+// validated and then given to `checkFurther`, which may add errors of its own.
+Path FindBestPath(PCCERT_CONTEXT certificate, const ChainSources& sources, TimePoint time,
+                  const std::function<void(Path&)>& checkFurther);
+
+}  // namespace Dedidav::Platform

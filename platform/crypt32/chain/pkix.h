@@ -1,0 +1,36 @@
+// OpenSSL's certificate machinery, as chain building uses it.
+#pragma once
+
+#include "ossl/ossl.h"
+
+#include <openssl/x509v3.h>
+
+#include <span>
+
+#include "base/file_time.h"
+
+namespace Dedidav::Platform {
+
+// A certificate followed by its issuers, the root last.
+using X509Path = std::span<X509* const>;
+
+inline void FreeCertificateStack(STACK_OF(X509) * stack) { sk_X509_pop_free(stack, X509_free); }
+
+using CertificateStack = Ossl::Owned<STACK_OF(X509), FreeCertificateStack>;
+using VerifyStore = Ossl::Owned<X509_STORE, X509_STORE_free>;
+using VerifyContext = Ossl::Owned<X509_STORE_CTX, X509_STORE_CTX_free>;
+
+CertificateStack StackOf(std::span<X509* const> certificates);
+
+// `store` and `untrusted` may be null, and must outlive the context.
+VerifyContext NewVerifyContext(X509_STORE* store, X509* certificate, STACK_OF(X509) * untrusted);
+
+TimePoint TimeOf(const ASN1_TIME* time);
+void SetVerifyTime(X509_VERIFY_PARAM* parameters, TimePoint time);
+
+bool IsSelfSigned(X509* certificate);
+
+// For these digests anybody can make two texts with one signature.
+bool IsForgeable(int signatureNid);
+
+}  // namespace Dedidav::Platform

@@ -1,0 +1,39 @@
+// Fetching revocation evidence from the servers that a certificate names.
+#pragma once
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/crypt_handles.h"
+#include "crypt32/chain/pkix.h"
+
+namespace Dedidav::Platform {
+
+// Only http and https addresses are listed.
+std::vector<std::string> OcspAddresses(X509* certificate);
+std::vector<std::string> CrlAddresses(X509* certificate);
+std::vector<std::string> DeltaCrlAddresses(X509* certificate, X509_CRL* base);
+
+// Serves one chain: an address that has failed is not waited for again.
+class Retrieval {
+ public:
+  explicit Retrieval(std::chrono::milliseconds timeLimit) : timeLimit_(timeLimit) {}
+
+  // Both give an empty handle on failure. What they fetch is still to be verified.
+  CrlHandle AskResponder(const std::string& address, X509* certificate, X509* issuer);
+  CrlHandle FetchCrl(const std::string& address);
+
+  // Whether a server that the certificate names gave no usable reply.
+  bool FailedFor(X509* certificate) const;
+
+ private:
+  template <class Fetch>
+  CrlHandle Try(const std::string& address, Fetch fetch);
+
+  std::chrono::milliseconds timeLimit_;
+  std::set<std::string> failed_;
+};
+
+}  // namespace Dedidav::Platform

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <vector>
+
+#include "crypt32/chain/crl_check.h"
+#include "crypt32/chain/path.h"
+#include "crypt32/chain/retrieval.h"
+
+namespace Dedidav::Platform {
+
+// Finds the evidence about each certificate of a path, and decides whose word counts.
+class RevocationChecker {
+ public:
+  // Without a `retrieval`, no server is asked.
+  RevocationChecker(ChainSources& sources, const ChainTime& time,
+                    std::optional<Retrieval> retrieval)
+      : sources_(sources), time_(time), retrieval_(std::move(retrieval)) {}
+
+  // Gives every element but the root its finding, and the errors that follow from it.
+  void Check(Path& path);
+
+ private:
+  // The certificate in question with its issuers.
+  struct Subject {
+    X509Path path;
+    bool mayFetch;
+
+    X509* certificate() const { return path[0]; }
+    X509* issuer() const { return path[1]; }
+  };
+
+  Finding Find(const Subject& subject);
+  Finding FromStoredResponses(const Subject& subject);
+  Finding FromResponders(const Subject& subject);
+  Finding FromResponse(const Subject& subject, PCCRL_CONTEXT wrapped);
+  bool AcceptResponder(const Subject& subject, X509* responder, Finding& finding);
+  Finding FromDistributionPoints(const Subject& subject);
+  Finding FromStoredCrls(const Subject& subject);
+  X509_CRL* FindUntrustedCrl(const Subject& subject, const CrlVerdict& verdict, Finding& finding);
+  bool AcceptCrlSigner(const Subject& subject, X509* signer, Finding& finding);
+  PCCRL_CONTEXT Keep(CrlHandle evidence);
+  bool Spend() { return --effortLeft_ >= 0; }
+
+  // Bounds the work that a flood of false evidence can cause. Once it is spent nothing is found
+  // good any more, since what was not looked at may be the revocation.
+  static constexpr int kMaxEffort = 1024;
+
+  ChainSources& sources_;
+  const ChainTime& time_;
+  std::optional<Retrieval> retrieval_;
+  std::vector<X509*> signersInQuestion_;
+  int effortLeft_ = kMaxEffort;
+};
+
+}  // namespace Dedidav::Platform

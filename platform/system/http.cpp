@@ -1,0 +1,141 @@
+#include "system/http.h"
+
+#include <curl/curl.h>
+#include <dlfcn.h>
+
+#include "base/handle.h"
+
+namespace Dedidav::Platform {
+namespace {
+
+constexpr long kMaxRedirects = 5;
+constexpr long kStatusOk = 200;
+
+// libcurl brings some thirty libraries with it and most processes never fetch anything, so it is
+// loaded on first use. It stays loaded.
+class Curl {
+  template <class Function>
+  Function* Bind(const char* name) const {
+    void* const function = dlsym(library_, name);
+    Require(function != nullptr, ERROR_PROC_NOT_FOUND);
+    return reinterpret_cast<Function*>(function);
+  }
+
+  static void* Load() {
+    void* const library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    Require(library != nullptr, ERROR_MOD_NOT_FOUND);
+    return library;
+  }
+
+  Curl() { Require(global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK, E_FAIL); }
+
+  void* const library_ = Load();
+
+ public:
+  static const Curl& Get() {
+    static const Curl curl;
+    return curl;
+  }
+
+#define CURL_FUNCTION(name) \
+  decltype(curl_##name)* const name = Bind<decltype(curl_##name)>("curl_" #name)
+  CURL_FUNCTION(global_init);
+  CURL_FUNCTION(easy_init);
+  CURL_FUNCTION(easy_setopt);
+  CURL_FUNCTION(easy_perform);
+  CURL_FUNCTION(easy_getinfo);
+  CURL_FUNCTION(easy_cleanup);
+  CURL_FUNCTION(slist_append);
+  CURL_FUNCTION(slist_free_all);
+#undef CURL_FUNCTION
+};
+
+void CloseSession(CURL* session) { Curl::Get().easy_cleanup(session); }
+void FreeHeaders(curl_slist* headers) { Curl::Get().slist_free_all(headers); }
+
+HRESULT ErrorOf(CURLcode code) {
+  switch (code) {
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return ERROR_INVALID_NETNAME;
+    case CURLE_OPERATION_TIMEDOUT:
+      return ERROR_TIMEOUT;
+    case CURLE_WRITE_ERROR:
+      return ERROR_FILE_TOO_LARGE;
+    case CURLE_TOO_MANY_REDIRECTS:
+      return ERROR_BAD_NET_RESP;
+    default:
+      return ERROR_CONNECTION_UNAVAIL;
+  }
+}
+
+class Request {
+ public:
+  Request(const std::string& address, const HttpLimits& limits) : maxSize_(limits.size) {
+    Require(bool(session_), E_OUTOFMEMORY);
+    Require(address.find('\0') == address.npos, HRESULT_FROM_WIN32(ERROR_INVALID_NETNAME));
+    Set(CURLOPT_URL, address.c_str());
+    Set(CURLOPT_PROTOCOLS_STR, "http,https");
+    Set(CURLOPT_FOLLOWLOCATION, 1L);
+    Set(CURLOPT_MAXREDIRS, kMaxRedirects);
+    Set(CURLOPT_TIMEOUT_MS, static_cast<long>(limits.time.count()));
+    Set(CURLOPT_NOSIGNAL, 1L);  // the signals are the browser's
+    Set(CURLOPT_WRITEFUNCTION, &Receive);
+    Set(CURLOPT_WRITEDATA, this);
+  }
+  Request(Request&&) = delete;
+
+  void SetBody(std::string_view contentType, ByteView body) {
+    const std::string header = std::string("Content-Type: ").append(contentType);
+    headers_.reset(curl_.slist_append(nullptr, header.c_str()));
+    Require(bool(headers_), E_OUTOFMEMORY);
+    Set(CURLOPT_HTTPHEADER, headers_.get());
+    Set(CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    Set(CURLOPT_COPYPOSTFIELDS, body.data());
+    Set(CURLOPT_POSTREDIR, long{CURL_REDIR_POST_301 | CURL_REDIR_POST_302});
+  }
+
+  Bytes Perform() {
+    const CURLcode result = curl_.easy_perform(session_.get());
+    Require(result == CURLE_OK, HRESULT_FROM_WIN32(ErrorOf(result)));
+    long status = 0;
+    curl_.easy_getinfo(session_.get(), CURLINFO_RESPONSE_CODE, &status);
+    Require(status == kStatusOk, HRESULT_FROM_WIN32(ERROR_BAD_NET_RESP));
+    return std::move(reply_);
+  }
+
+ private:
+  template <class Value>
+  void Set(CURLoption option, Value value) {
+    Require(curl_.easy_setopt(session_.get(), option, value) == CURLE_OK, E_FAIL);
+  }
+
+  // Taking less than was offered ends the transfer.
+  static std::size_t Receive(char* data, std::size_t, std::size_t size, void* context) {
+    auto& self = *static_cast<Request*>(context);
+    if (size > self.maxSize_ - self.reply_.size()) return 0;
+    return Guard([&] { Append(self.reply_, AsBytes(std::string_view(data, size))); }) == S_OK ? size
+                                                                                              : 0;
+  }
+
+  const Curl& curl_ = Curl::Get();
+  Handle<curl_slist*, FreeHeaders> headers_;
+  Handle<CURL*, CloseSession> session_{curl_.easy_init()};
+  std::size_t maxSize_;
+  Bytes reply_;
+};
+
+}  // namespace
+
+Bytes HttpGet(const std::string& address, const HttpLimits& limits) {
+  return Request(address, limits).Perform();
+}
+
+Bytes HttpPost(const std::string& address, std::string_view contentType, ByteView body,
+               const HttpLimits& limits) {
+  Request request(address, limits);
+  request.SetBody(contentType, body);
+  return request.Perform();
+}
+
+}  // namespace Dedidav::Platform

@@ -1,0 +1,25 @@
+// Requests over http and https. No other scheme is ever followed, not even by a redirect.
+//
+// Failures are thrown: ERROR_INVALID_NETNAME for a bad address, ERROR_CONNECTION_UNAVAIL,
+// ERROR_TIMEOUT, ERROR_FILE_TOO_LARGE, and ERROR_BAD_NET_RESP for any status but 200.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "base/bytes.h"
+
+namespace Dedidav::Platform {
+
+constexpr std::chrono::seconds kDefaultHttpTime{15};
+
+struct HttpLimits {
+  std::size_t size;                                   // of the reply's body
+  std::chrono::milliseconds time = kDefaultHttpTime;  // for the whole exchange
+};
+
+Bytes HttpGet(const std::string& address, const HttpLimits& limits);
+Bytes HttpPost(const std::string& address, std::string_view contentType, ByteView body,
+               const HttpLimits& limits);
+
+}  // namespace Dedidav::Platform
