@@ -79,6 +79,10 @@ CertHandle FindSignerCertificate(const Cms::SignerInfo& signer, HCERTSTORE store
   return found;
 }
 
+Bytes SignedDigestOf(const Cms::SignerInfo& signer) {
+  return RequiredAttribute(signer, kMessageDigestOid).ReadOctets();
+}
+
 // RFC 5652, 5.4: the attributes are signed under the tag of a SET, not under their own.
 Bytes DigestOfSignedAttributes(const Cms::SignerInfo& signer) {
   return Digest(signer.digestAlgorithm.oid, Cms::Encode(signer.signedAttributes, Der::kSet));
@@ -94,7 +98,7 @@ void VerifySigner(const Cms::SignerInfo& signer, const std::string& contentType,
     return VerifyDigest(certificate, digestOid, contentDigest, signer.signature);
   }
   VerifyDigest(certificate, digestOid, DigestOfSignedAttributes(signer), signer.signature);
-  Require(Equal(RequiredAttribute(signer, kMessageDigestOid).ReadOctets(), contentDigest) &&
+  Require(Equal(SignedDigestOf(signer), contentDigest) &&
               RequiredAttribute(signer, kContentTypeOid).ReadOid() == contentType,
           CRYPT_E_HASH_VALUE);
 }

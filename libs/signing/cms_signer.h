@@ -22,6 +22,9 @@ bool NamesItsCertificate(const Cms::SignerInfo& signer);
 // TRUST_E_NO_SIGNER_CERT.
 CertHandle FindSignerCertificate(const Cms::SignerInfo& signer, HCERTSTORE store);
 
+// The digest of the content that the signed attributes hold.
+Bytes SignedDigestOf(const Cms::SignerInfo& signer);
+
 // What the signature is computed over when there are signed attributes.
 Bytes DigestOfSignedAttributes(const Cms::SignerInfo& signer);
 

@@ -1,13 +1,12 @@
 #include "crypt32/message.h"
 
+#include <gost_provider.h>
+
 #include "base/der.h"
 #include "crypt32/signed_message.h"
 
 namespace Dedidav::Platform {
 namespace {
-
-// They ask a provider with a screen of its own to show what it signs. Ours has none.
-constexpr DWORD kDisplayDataFlags = 0x800 | 0x1000;
 
 // ContentInfo ::= SEQUENCE { contentType OBJECT IDENTIFIER, content [0] EXPLICIT ANY }
 // Nothing while `start` is too short to tell.
@@ -30,11 +29,6 @@ std::unique_ptr<MessageBody> MakeDecoder(std::string_view contentType, DWORD fla
 
 void RequireMessageEncoding(DWORD encoding) {
   Require((encoding & PKCS_7_ASN_ENCODING) != 0, E_INVALIDARG);
-}
-
-ByteView InputOf(const BYTE* data, DWORD size) {
-  Require(data != nullptr || size == 0, E_INVALIDARG);
-  return {data, size};
 }
 
 }  // namespace
@@ -79,7 +73,7 @@ HCRYPTMSG CryptMsgOpenToDecode(DWORD encoding, DWORD flags, DWORD type, HCRYPTPR
                                CERT_INFO* recipient, CMSG_STREAM_INFO* stream) {
   return GuardApi([&]() -> HCRYPTMSG {
     RequireMessageEncoding(encoding);
-    Require((flags & ~(CMSG_DETACHED_FLAG | kDisplayDataFlags)) == 0, E_INVALIDARG);
+    Require((flags & ~(CMSG_DETACHED_FLAG | CMSG_DISPLAY_DATA_FLAGS)) == 0, E_INVALIDARG);
     Require(type == 0 && provider == 0 && recipient == nullptr && stream == nullptr, E_INVALIDARG);
     return new Message(flags);
   });

@@ -8,6 +8,12 @@
 
 namespace Dedidav::Platform {
 
+// A buffer that a caller passed.
+inline ByteView InputOf(const BYTE* data, DWORD size) {
+  Require(data != nullptr || size == 0, E_INVALIDARG);
+  return {data, size};
+}
+
 // The part of a message that depends on its type. Its operations are those of CryptMsgUpdate,
 // CryptMsgGetParam and CryptMsgControl.
 class MessageBody {

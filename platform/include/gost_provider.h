@@ -71,6 +71,10 @@ constexpr char szOID_CONTAINER_EXCHANGE_ROOTS[] = "1.2.643.2.2.37.3.3";
 // CryptAcquireContextW: let the user choose the reader for a new container.
 constexpr DWORD CRYPT_CHOOSE_READER = 0x40000;
 
+// Signing a message: two ways to ask a device with a screen of its own to show what it signs. The
+// software provider has none.
+constexpr DWORD CMSG_DISPLAY_DATA_FLAGS = 0x800 | 0x1000;
+
 // Provider parameters
 constexpr DWORD PP_CHANGE_PIN = 108;           // set: GOST_PIN_REQUEST
 constexpr DWORD PP_FULL_CONTAINER = 111;       // text: \\.\reader\name

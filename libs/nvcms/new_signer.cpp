@@ -1,0 +1,81 @@
+#include "nvcms/new_signer.h"
+
+#include "base/file_time.h"
+#include "nvcms/signer_certificate.h"
+#include "nvcms/validation_data.h"
+#include "signing/certificate_key.h"
+#include "signing/cms_signer.h"
+#include "signing/digest.h"
+
+namespace Dedidav::Cades {
+namespace {
+
+// RFC 5652, 5.3: signed attributes are DER, in which every SET OF is sorted.
+void Sort(Cms::Attributes& attributes) {
+  const auto before = [](const Bytes& a, const Bytes& b) { return a < b; };
+  for (Cms::Attribute& attribute : attributes) std::ranges::sort(attribute.values, before);
+  std::ranges::sort(attributes, before, [](const Cms::Attribute& one) { return Cms::Encode(one); });
+}
+
+// The caller's attributes may have been read from an earlier signature. Those that belong to that
+// signature alone are left out, here and below.
+Cms::Attributes SignedAttributes(const SignerRequest& request, const std::string& contentType,
+                                 ByteView contentDigest, const Cms::CertificateId& certificateId) {
+  Cms::Attributes attributes = request.signedAttributes;
+  Replace(attributes, Signing::kContentTypeOid, Der::Oid(contentType));
+  Replace(attributes, Signing::kMessageDigestOid, Der::Octets(contentDigest));
+  if (!SigningTimeOf(attributes)) {
+    Replace(attributes, kSigningTimeOid, Der::Time(ToFileTime(CurrentTime())));
+  }
+  for (const char* type : Cms::kSigningCertificateOids) Remove(attributes, type);
+  if (request.target.form >= Form::kBes) {
+    Replace(attributes, Cms::kSigningCertificateV2Oid, Cms::EncodeSigningCertificateV2(certificateId));
+  }
+  Sort(attributes);
+  return attributes;
+}
+
+Cms::Attributes UnsignedAttributes(const SignerRequest& request) {
+  Cms::Attributes attributes = request.unsignedAttributes;
+  for (const char* type : kXLongAttributes) Remove(attributes, type);
+  Remove(attributes, kArchiveStampOid);
+  return attributes;
+}
+
+// RFC 3370, 3.2 and RFC 4490, 3: the algorithm of the key names the signature's.
+Cms::Algorithm SignatureAlgorithmOf(PCCERT_CONTEXT certificate) {
+  const std::string oid = Signing::KeyAlgorithmOf(certificate);
+  return {oid, oid == Signing::kRsaKeyOid ? Der::Null() : Bytes()};
+}
+
+Signing::PrivateKey KeyOf(const SignerRequest& request) {
+  if (request.provider == 0) return Signing::PrivateKeyOf(request.certificate);
+  return {ShareContext(request.provider), request.keySpec};
+}
+
+}  // namespace
+
+void AddNewSigner(Cms::SignedData& message, const SignedContent& content,
+                  const SignerRequest& request) {
+  Cms::SignerInfo signer;
+  if (request.checkCertificate) {
+    const StoreHandle store = StoreOf(DataAround(signer, message));
+    TrustQuery trust;
+    trust.store = store.get();
+    RequireTrusted(request.certificate, trust);
+  }
+  const std::string digestOid = Signing::TrueDigestOid(request.digestOid);
+  signer.digestAlgorithm = {digestOid};
+  const Cms::CertificateId id = Signing::IdOf(request.certificate, StrongDigestOf(signer));
+  signer.id = {id.issuer, id.serialNumber};
+  signer.signedAttributes =
+      SignedAttributes(request, message.contentType, content.Digest(digestOid), id);
+  signer.signatureAlgorithm = SignatureAlgorithmOf(request.certificate);
+  signer.signature = Signing::SignDigest(request.certificate, KeyOf(request), digestOid,
+                                         Signing::DigestOfSignedAttributes(signer));
+  signer.unsignedAttributes = UnsignedAttributes(request);
+  Enhance(signer, request.certificate, message, content, request.target);
+  Cms::AddSigner(message, signer);
+}
+
+}  // namespace Dedidav::Cades

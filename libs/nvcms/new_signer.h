@@ -1,0 +1,23 @@
+// Making a signature.
+#pragma once
+
+#include "nvcms/enhancement.h"
+
+namespace Dedidav::Cades {
+
+struct SignerRequest {
+  PCCERT_CONTEXT certificate;
+  bool checkCertificate;  // refuse one whose chain is not good now
+  Target target;
+  std::string digestOid;
+  Cms::Attributes signedAttributes;
+  Cms::Attributes unsignedAttributes;
+  HCRYPTPROV provider = 0;  // of the private key; 0 follows the certificate's link
+  DWORD keySpec = 0;
+};
+
+// Signs the content and appends the signer, or changes nothing.
+void AddNewSigner(Cms::SignedData& message, const SignedContent& content,
+                  const SignerRequest& request);
+
+}  // namespace Dedidav::Cades
