@@ -6,7 +6,9 @@
 #include <wincrypt/certificate.h>
 #include <wincrypt/chain.h>
 #include <wincrypt/codec.h>
+#include <wincrypt/extension.h>
 #include <wincrypt/message.h>
+#include <wincrypt/name.h>
 #include <wincrypt/oid.h>
 #include <wincrypt/provider.h>
 #include <wincrypt/store.h>

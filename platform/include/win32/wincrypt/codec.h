@@ -20,6 +20,21 @@ constexpr DWORD CRYPT_STRING_STRICT = 0x20000000;
 constexpr DWORD CRYPT_STRING_NOCRLF = 0x40000000;
 constexpr DWORD CRYPT_STRING_NOCR = 0x80000000;
 
+// Structure types. A small number or an object identifier names the record and its encoding.
+#define X509_BASIC_CONSTRAINTS (reinterpret_cast<LPCSTR>(13))   // CERT_BASIC_CONSTRAINTS_INFO
+#define X509_BASIC_CONSTRAINTS2 (reinterpret_cast<LPCSTR>(15))  // CERT_BASIC_CONSTRAINTS2_INFO
+#define X509_CERT_POLICIES (reinterpret_cast<LPCSTR>(16))       // CERT_POLICIES_INFO
+#define X509_UNICODE_ANY_STRING (reinterpret_cast<LPCSTR>(24))  // CERT_NAME_VALUE, as UTF-16
+#define X509_OCTET_STRING (reinterpret_cast<LPCSTR>(25))        // CRYPT_DATA_BLOB
+#define X509_BITS (reinterpret_cast<LPCSTR>(26))                // CRYPT_BIT_BLOB
+#define X509_CHOICE_OF_TIME (reinterpret_cast<LPCSTR>(30))      // FILETIME
+#define X509_AUTHORITY_KEY_ID2 (reinterpret_cast<LPCSTR>(31))   // CERT_AUTHORITY_KEY_ID2_INFO
+#define szOID_RSA_signingTime "1.2.840.113549.1.9.5"            // FILETIME
+
+constexpr DWORD CRYPT_DECODE_SHARE_OID_STRING_FLAG = 4;
+
+constexpr DWORD CRYPT_FORMAT_STR_MULTI_LINE = 1;
+
 extern "C" {
 BOOL CryptStringToBinaryA(LPCSTR text, DWORD length, DWORD flags, BYTE* data, DWORD* size,
                           DWORD* skipped, DWORD* formatFound);
@@ -31,4 +46,12 @@ BOOL CryptBinaryToStringW(const BYTE* data, DWORD size, DWORD flags, LPWSTR text
 BOOL CryptEncodeObject(DWORD encoding, LPCSTR type, const void* record, BYTE* encoded, DWORD* size);
 BOOL CryptDecodeObject(DWORD encoding, LPCSTR type, const BYTE* encoded, DWORD encodedSize,
                        DWORD flags, void* record, DWORD* size);
+BOOL CryptFormatObject(DWORD encoding, DWORD formatType, DWORD flags, void* reserved, LPCSTR type,
+                       const BYTE* encoded, DWORD encodedSize, void* text, DWORD* size);
+
+DWORD CertGetPublicKeyLength(DWORD encoding, CERT_PUBLIC_KEY_INFO* key);
+BOOL CryptHashCertificate(HCRYPTPROV provider, ALG_ID algorithm, DWORD flags, const BYTE* data,
+                          DWORD dataSize, BYTE* hash, DWORD* size);
+BOOL CryptHashCertificate2(LPCWSTR algorithm, DWORD flags, void* reserved, const BYTE* data,
+                           DWORD dataSize, BYTE* hash, DWORD* size);
 }

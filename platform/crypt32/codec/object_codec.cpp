@@ -1,0 +1,86 @@
+// The table of structure types behind CryptEncodeObject and CryptDecodeObject.
+
+#include <cstring>
+
+#include "crypt32/codec/codecs.h"
+
+namespace Dedidav::Platform {
+namespace {
+
+template <class T>
+Bytes EncodeAs(Bytes (*encode)(const T&), const void* record) {
+  return encode(*static_cast<const T*>(record));
+}
+
+template <auto Encode>
+Bytes Encoder(const void* record) {
+  return EncodeAs(Encode, record);
+}
+
+template <auto Decode>
+void Decoder(Der::Reader& input, RecordWriter& out) {
+  auto* const record = out.New<decltype(Decode(input, out))>();
+  *record = Decode(input, out);
+}
+
+// A direction that nobody calls is null.
+struct Codec {
+  LPCSTR type;
+  Bytes (*encode)(const void* record);
+  void (*decode)(Der::Reader& input, RecordWriter& out);
+};
+
+const Codec kCodecs[] = {
+    {X509_AUTHORITY_KEY_ID2, nullptr, Decoder<DecodeAuthorityKeyId>},
+    {X509_BASIC_CONSTRAINTS, nullptr, Decoder<DecodeOldBasicConstraints>},
+    {X509_BASIC_CONSTRAINTS2, nullptr, Decoder<DecodeBasicConstraints>},
+    {X509_BITS, nullptr, Decoder<DecodeBits>},
+    {X509_CERT_POLICIES, nullptr, Decoder<DecodePolicies>},
+    {X509_CHOICE_OF_TIME, nullptr, Decoder<DecodeTime>},
+    {X509_OCTET_STRING, Encoder<EncodeOctets>, Decoder<DecodeOctets>},
+    {X509_UNICODE_ANY_STRING, nullptr, Decoder<DecodeAnyString>},
+    {szOID_RSA_signingTime, Encoder<EncodeTime>, Decoder<DecodeTime>},
+};
+
+bool IsNumber(LPCSTR type) { return reinterpret_cast<ULONG_PTR>(type) <= 0xFFFF; }
+
+bool SameType(LPCSTR a, LPCSTR b) {
+  return IsNumber(a) || IsNumber(b) ? a == b : std::strcmp(a, b) == 0;
+}
+
+// Windows looks for an unknown type's codec in a library, hence the error.
+template <class Function>
+Function FindCodec(DWORD encoding, LPCSTR type, Function Codec::*direction) {
+  Require(encoding & (X509_ASN_ENCODING | PKCS_7_ASN_ENCODING), ERROR_FILE_NOT_FOUND);
+  for (const Codec& codec : kCodecs) {
+    if (SameType(codec.type, type) && codec.*direction) return codec.*direction;
+  }
+  Throw(ERROR_FILE_NOT_FOUND);
+}
+
+}  // namespace
+}  // namespace Dedidav::Platform
+
+using namespace Dedidav;
+using namespace Dedidav::Platform;
+
+BOOL CryptEncodeObject(DWORD encoding, LPCSTR type, const void* record, BYTE* encoded,
+                       DWORD* size) {
+  return GuardApi([&] {
+    Require(record != nullptr, E_INVALIDARG);
+    Answer(FindCodec(encoding, type, &Codec::encode)(record), encoded, size);
+  });
+}
+
+// As on Windows, bytes after the first element are not looked at.
+BOOL CryptDecodeObject(DWORD encoding, LPCSTR type, const BYTE* encoded, DWORD encodedSize,
+                       DWORD flags, void* record, DWORD* size) {
+  return GuardApi([&] {
+    // The one flag allows a saving, and does not demand it.
+    Require((flags & ~CRYPT_DECODE_SHARE_OID_STRING_FLAG) == 0, E_INVALIDARG);
+    Der::Reader input({encoded, encodedSize});
+    RecordWriter out(record, size);
+    FindCodec(encoding, type, &Codec::decode)(input, out);
+    out.Finish();
+  });
+}

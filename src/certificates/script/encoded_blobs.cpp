@@ -1,0 +1,27 @@
+#include "certificates/encoded_blobs.h"
+#include "certificates/fields.h"
+#include "certificates/script/classes.h"
+#include "script/binding.h"
+
+namespace Dedidav::PKI::CAdES {
+
+class BlobsWrapper : public CollectionWrapper<EncodedBlobs> {
+ public:
+  using CollectionWrapper::CollectionWrapper;
+
+  WString Item(int index) const {
+    std::shared_ptr<CBlob> encoded;
+    CheckHr(impl().get_Item(index, &encoded));
+    return EncodedText(*encoded);
+  }
+};
+
+ScriptableClass g_npClassBlobs;
+
+void RegisterBlobsMembers() {
+  Members<BlobsWrapper>(g_npClassBlobs)
+      .Method<&BlobsWrapper::Item>("Item")
+      .ReadOnly<&EncodedBlobs::get_Count>("Count");
+}
+
+}  // namespace Dedidav::PKI::CAdES

@@ -1,0 +1,19 @@
+#include "certificates/private_key_usage.h"
+#include "certificates/script/classes.h"
+#include "script/binding.h"
+
+namespace Dedidav::PKI::CAdES {
+
+using PrivateKeyUsageValidatorWrapper = ScriptableWrapper<CPPPrivateKeyUsageValidatorObject>;
+
+ScriptableClass g_npClassPrivateKeyUsageValidator;
+
+void RegisterPrivateKeyUsageValidatorMembers() {
+  using Validator = CPPPrivateKeyUsageValidatorObject;
+  Members<PrivateKeyUsageValidatorWrapper>(g_npClassPrivateKeyUsageValidator)
+      .Method<&Validator::IsChainValid>("IsChainValid", kIgnoresArguments)
+      .Method<&Validator::IsCertValidNow>("IsCertValidNow")
+      .Method<&Validator::IsCertValidOnTime>("IsCertValidOnTime");
+}
+
+}  // namespace Dedidav::PKI::CAdES

@@ -1,0 +1,20 @@
+#include "certificates/public_key.h"
+#include "certificates/script/classes.h"
+#include "script/binding.h"
+
+namespace Dedidav::PKI::CAdES {
+
+using PublicKeyWrapper = ScriptableWrapper<CPPCadesNVPublicKeyObject>;
+
+ScriptableClass g_npClassPublicKey;
+
+void RegisterPublicKeyMembers() {
+  using Key = CPPCadesNVPublicKeyObject;
+  Members<PublicKeyWrapper>(g_npClassPublicKey)
+      .ReadOnly<&Key::get_Algorithm>("Algorithm")
+      .ReadOnly<&Key::get_Length>("Length")
+      .ReadOnly<&Key::get_EncodedKey>("EncodedKey")
+      .ReadOnly<&Key::get_EncodedParameters>("EncodedParameters");
+}
+
+}  // namespace Dedidav::PKI::CAdES
