@@ -31,9 +31,10 @@ bool IsCertContextValidOnTime(const ATL2::CCertContext& certificate, const CDate
   const CERT_INFO& info = *certificate->pCertInfo;
   const UsagePeriod validity{CDateTime(info.NotBefore), CDateTime(info.NotAfter)};
   const UsagePeriod period = GetPrivateKeyUsagePeriod(certificate).value_or(validity);
-  if (time >= period.notBefore.value_or(time) && time <= period.notAfter.value_or(time)) return true;
-  TRACE(1, "Certificate has not been valid on time (%02d.%02d.%04d %02d:%02d:%02d)...\n", time.day(),
-        time.month(), time.year(), time.hour(), time.minute(), time.second());
+  if (time >= period.notBefore.value_or(time) && time <= period.notAfter.value_or(time))
+    return true;
+  TRACE(kTraceError, "Certificate has not been valid on time (%02d.%02d.%04d %02d:%02d:%02d)...\n",
+        time.day(), time.month(), time.year(), time.hour(), time.minute(), time.second());
   return false;
 }
 
@@ -46,7 +47,7 @@ std::optional<UsagePeriod> GetPrivateKeyUsagePeriod(const ATL2::CCertContext& ce
   try {
     return DecodeUsagePeriod(AsBytes(extension->Value));
   } catch (const CAtlException&) {
-    TRACE(1, "Extension PRIVATEKEY_USAGE_PERIOD could not be decoded: hr = 0x%08x.\n",
+    TRACE(kTraceError, "Extension PRIVATEKEY_USAGE_PERIOD could not be decoded: hr = 0x%08x.\n",
           static_cast<unsigned>(CRYPT_E_ASN1_ERROR));
     Throw(E_FAIL);
   }

@@ -1,5 +1,6 @@
 #include "keys/private_key.h"
 
+#include "base/crypt_calls.h"
 #include "gost_provider.h"
 #include "keys/provider_search.h"
 
@@ -65,7 +66,8 @@ HRESULT CPPCadesNVPrivateKeyObject::get_KeySpec(DWORD* keySpec) const {
 }
 
 HRESULT CPPCadesNVPrivateKeyObject::put_KeyPin(std::string_view pin) {
-  return Guard([&] { SetProvPin(AcquireProvider(), PinParameter(link().dwKeySpec), UpToZero(pin)); });
+  return Guard(
+      [&] { SetProvPin(AcquireProvider(), PinParameter(link().dwKeySpec), UpToZero(pin)); });
 }
 
 // A provider asks for the PIN when a key is first used, so this signs a hash of zeros and throws

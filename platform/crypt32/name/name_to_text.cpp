@@ -88,7 +88,7 @@ class Party {
   }
 
  private:
-  static constexpr std::string_view kAnyAttribute;
+  static constexpr std::string_view kAnyAttribute = "";
 
   // The choices of a GeneralName (RFC 5280, 4.2.1.6)
   static constexpr Der::Tag kOtherName = Der::Context(0);

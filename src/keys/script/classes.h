@@ -1,0 +1,12 @@
+// The script classes of keys and object identifiers.
+#pragma once
+
+#include "script/scriptable_object.h"
+
+namespace Dedidav::PKI::CAdES {
+
+extern ScriptableClass g_npClassPrivateKey;
+
+void RegisterPrivateKeyMembers();
+
+}  // namespace Dedidav::PKI::CAdES
