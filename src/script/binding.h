@@ -129,7 +129,8 @@ OwnedVariant Run(Wrapper& self, Values&&... values) {
       if constexpr (std::is_void_v<typename Traits::Class>) {
         CheckHr(Function(std::move(values)..., out...));
       } else {
-        CheckHr((self.impl().*Function)(std::move(values)..., out...));
+        typename Traits::Class& impl = self.impl();  // may be a base of the implementation
+        CheckHr((impl.*Function)(std::move(values)..., out...));
       }
     };
     if constexpr (std::is_pointer_v<typename Traits::Last>) {
