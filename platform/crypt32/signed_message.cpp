@@ -20,17 +20,17 @@ void AnswerEncoded(const Cms::SignedData& message, void* data, DWORD* size) {
   *size = static_cast<DWORD>(encodedSize);
 }
 
-void AnswerSignerRecord(const Cms::SignerInfo& signer, DWORD parameter, void* data, DWORD* size) {
-  RecordWriter writer(data, size);
-  if (parameter == CMSG_SIGNER_CERT_ID_PARAM) {
-    Fill(writer, signer.id, *writer.New<CERT_ID>());
-  } else if (parameter == CMSG_SIGNER_AUTH_ATTR_PARAM) {
-    Require(!signer.signedAttributes.empty(), CRYPT_E_ATTRIBUTES_MISSING);
-    Fill(writer, signer.signedAttributes, *writer.New<CRYPT_ATTRIBUTES>());
-  } else {
-    Fill(writer, signer, *writer.New<CMSG_CMS_SIGNER_INFO>());
-  }
-  writer.Finish();
+template <class Value>
+void AnswerRecord(const Value& value, void* data, DWORD* size) {
+  RecordWriter out(data, size);
+  auto* const record = out.New<decltype(RecordOf(value, out))>();
+  *record = RecordOf(value, out);
+  out.Finish();
+}
+
+Cms::Attributes SignedAttributesOf(Cms::SignerInfo signer) {
+  Require(!signer.signedAttributes.empty(), CRYPT_E_ATTRIBUTES_MISSING);
+  return std::move(signer.signedAttributes);
 }
 
 Bytes SequenceIn(const void* blob) {
@@ -79,9 +79,11 @@ void SignedMessage::GetParam(DWORD parameter, DWORD index, void* data, DWORD* si
     case CMSG_ENCODED_SIGNER:
       return Answer(ItemAt(data_->signers, index), data, size);
     case CMSG_SIGNER_CERT_ID_PARAM:
+      return AnswerRecord(Cms::SignerAt(*data_, index).id, data, size);
     case CMSG_SIGNER_AUTH_ATTR_PARAM:
+      return AnswerRecord(SignedAttributesOf(Cms::SignerAt(*data_, index)), data, size);
     case CMSG_CMS_SIGNER_INFO_PARAM:
-      return AnswerSignerRecord(Cms::SignerAt(*data_, index), parameter, data, size);
+      return AnswerRecord(Cms::SignerAt(*data_, index), data, size);
     case CMSG_ENCODED_MESSAGE:
       return AnswerEncoded(*data_, data, size);
     default:

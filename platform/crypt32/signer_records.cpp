@@ -1,14 +1,12 @@
 #include "crypt32/signer_records.h"
 
-#include <signing_certificate.h>
-
 #include "cms/certificate_id.h"
 
 namespace Dedidav::Platform {
 namespace {
 
-CRYPT_ALGORITHM_IDENTIFIER RecordOf(RecordWriter& writer, const Cms::Algorithm& algorithm) {
-  return {writer.Text(algorithm.oid), writer.Blob(algorithm.parameters)};
+CRYPT_ALGORITHM_IDENTIFIER AlgorithmRecord(const Cms::Algorithm& algorithm, RecordWriter& out) {
+  return {out.Text(algorithm.oid), out.Blob(algorithm.parameters)};
 }
 
 Cms::Algorithm AlgorithmOf(const CRYPT_ALGORITHM_IDENTIFIER& record) {
@@ -24,51 +22,55 @@ Cms::SignerId SignerIdOf(const CERT_ID& record) {
 }
 
 template <class Id>
-void WriteCertificateIds(std::string_view type, ByteView encoded, RecordWriter& writer) {
-  const std::vector<Cms::CertificateId> ids = Cms::ParseSigningCertificates(type, encoded);
-  auto& list = *writer.New<SigningCertificateIds<Id>>();
-  list = {Size(ids), writer.New<Id>(ids.size())};
+SigningCertificateIds<Id> DecodeIds(std::string_view type, Der::Reader& input, RecordWriter& out) {
+  const std::vector<Cms::CertificateId> ids =
+      Cms::ParseSigningCertificates(type, input.Read().encoded);
+  const SigningCertificateIds<Id> list{Size(ids), out.New<Id>(ids.size())};
   for (Id* record = list.ids; const Cms::CertificateId& id : ids) {
     if constexpr (std::is_same_v<Id, HashedCertificateId>) {
-      record->hashAlgorithm = RecordOf(writer, id.fingerprint.algorithm);
+      record->hashAlgorithm = AlgorithmRecord(id.fingerprint.algorithm, out);
     }
-    record->hash = writer.Blob(id.fingerprint.value);
-    record->issuer = writer.Blob(id.issuer);
-    record->serialNumber = writer.Blob(Reversed(id.serialNumber));
+    record->hash = out.Blob(id.fingerprint.value);
+    record->issuer = out.Blob(id.issuer);
+    record->serialNumber = out.Blob(Reversed(id.serialNumber));
     ++record;
   }
+  return list;
 }
 
 }  // namespace
 
-void Fill(RecordWriter& writer, const Cms::SignerId& id, CERT_ID& record) {
+CERT_ID RecordOf(const Cms::SignerId& id, RecordWriter& out) {
+  CERT_ID record{};
   if (id.keyId) {
     record.dwIdChoice = CERT_ID_KEY_IDENTIFIER;
-    record.KeyId = writer.Blob(*id.keyId);
+    record.KeyId = out.Blob(*id.keyId);
   } else {
     record.dwIdChoice = CERT_ID_ISSUER_SERIAL_NUMBER;
-    record.IssuerSerialNumber = {writer.Blob(id.issuer), writer.Blob(Reversed(id.serialNumber))};
+    record.IssuerSerialNumber = {out.Blob(id.issuer), out.Blob(Reversed(id.serialNumber))};
   }
+  return record;
 }
 
-void Fill(RecordWriter& writer, const Cms::Attributes& attributes, CRYPT_ATTRIBUTES& record) {
-  record = {Size(attributes), writer.New<CRYPT_ATTRIBUTE>(attributes.size())};
+CRYPT_ATTRIBUTES RecordOf(const Cms::Attributes& attributes, RecordWriter& out) {
+  const CRYPT_ATTRIBUTES record{Size(attributes), out.New<CRYPT_ATTRIBUTE>(attributes.size())};
   for (CRYPT_ATTRIBUTE* next = record.rgAttr; const auto& [type, values] : attributes) {
-    *next = {writer.Text(type), Size(values), writer.New<CRYPT_ATTR_BLOB>(values.size())};
+    *next = {out.Text(type), Size(values), out.New<CRYPT_ATTR_BLOB>(values.size())};
     std::ranges::transform(values, next->rgValue,
-                           [&](const Bytes& value) { return writer.Blob(value); });
+                           [&](const Bytes& value) { return out.Blob(value); });
     ++next;
   }
+  return record;
 }
 
-void Fill(RecordWriter& writer, const Cms::SignerInfo& signer, CMSG_CMS_SIGNER_INFO& record) {
-  record.dwVersion = signer.version;
-  Fill(writer, signer.id, record.SignerId);
-  record.HashAlgorithm = RecordOf(writer, signer.digestAlgorithm);
-  record.HashEncryptionAlgorithm = RecordOf(writer, signer.signatureAlgorithm);
-  record.EncryptedHash = writer.Blob(signer.signature);
-  Fill(writer, signer.signedAttributes, record.AuthAttrs);
-  Fill(writer, signer.unsignedAttributes, record.UnauthAttrs);
+CMSG_CMS_SIGNER_INFO RecordOf(const Cms::SignerInfo& signer, RecordWriter& out) {
+  return {.dwVersion = signer.version,
+          .SignerId = RecordOf(signer.id, out),
+          .HashAlgorithm = AlgorithmRecord(signer.digestAlgorithm, out),
+          .HashEncryptionAlgorithm = AlgorithmRecord(signer.signatureAlgorithm, out),
+          .EncryptedHash = out.Blob(signer.signature),
+          .AuthAttrs = RecordOf(signer.signedAttributes, out),
+          .UnauthAttrs = RecordOf(signer.unsignedAttributes, out)};
 }
 
 Cms::Attributes AttributesOf(const CRYPT_ATTRIBUTES& record) {
@@ -95,20 +97,23 @@ Cms::SignerInfo SignerOf(const CMSG_CMS_SIGNER_INFO& record) {
           .unsignedAttributes = AttributesOf(record.UnauthAttrs)};
 }
 
-void DecodeCmsSignerInfo(ByteView encoded, RecordWriter& writer) {
-  Fill(writer, Cms::ParseSignerInfo(encoded), *writer.New<CMSG_CMS_SIGNER_INFO>());
+CMSG_CMS_SIGNER_INFO DecodeCmsSignerInfo(Der::Reader& input, RecordWriter& out) {
+  return RecordOf(Cms::ParseSignerInfo(input.Read().encoded), out);
 }
 
-void DecodeSigningCertificate(ByteView encoded, RecordWriter& writer) {
-  WriteCertificateIds<Sha1CertificateId>(Cms::kSigningCertificateOid, encoded, writer);
+SigningCertificateIds<Sha1CertificateId> DecodeSigningCertificate(Der::Reader& input,
+                                                                  RecordWriter& out) {
+  return DecodeIds<Sha1CertificateId>(Cms::kSigningCertificateOid, input, out);
 }
 
-void DecodeSigningCertificateV2(ByteView encoded, RecordWriter& writer) {
-  WriteCertificateIds<HashedCertificateId>(Cms::kSigningCertificateV2Oid, encoded, writer);
+SigningCertificateIds<HashedCertificateId> DecodeSigningCertificateV2(Der::Reader& input,
+                                                                      RecordWriter& out) {
+  return DecodeIds<HashedCertificateId>(Cms::kSigningCertificateV2Oid, input, out);
 }
 
-void DecodeOtherSigningCertificate(ByteView encoded, RecordWriter& writer) {
-  WriteCertificateIds<HashedCertificateId>(Cms::kOtherSigningCertificateOid, encoded, writer);
+SigningCertificateIds<HashedCertificateId> DecodeOtherSigningCertificate(Der::Reader& input,
+                                                                         RecordWriter& out) {
+  return DecodeIds<HashedCertificateId>(Cms::kOtherSigningCertificateOid, input, out);
 }
 
 }  // namespace Dedidav::Platform

@@ -6,7 +6,7 @@
 
 #include <wincrypt.h>
 
-// Structure types, each with the record that it decodes to.
+// The structure types.
 constexpr char kSigningCertificateType[] = "{272ED084-4C55-42A9-AD88-A1502D9ED755}";
 constexpr char kSigningCertificateV2Type[] = "{42AB327A-BE56-4899-9B81-1BF2F3C5E154}";
 constexpr char kOtherSigningCertificateType[] = "{410F6306-0ADE-4485-80CC-462DEB3AD109}";

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "crypt32/codec/codecs.h"
+#include "crypt32/signer_records.h"
 
 namespace Dedidav::Platform {
 namespace {
@@ -31,6 +32,10 @@ struct Codec {
 };
 
 const Codec kCodecs[] = {
+    {CMS_SIGNER_INFO, nullptr, Decoder<DecodeCmsSignerInfo>},
+    {kOtherSigningCertificateType, nullptr, Decoder<DecodeOtherSigningCertificate>},
+    {kSigningCertificateType, nullptr, Decoder<DecodeSigningCertificate>},
+    {kSigningCertificateV2Type, nullptr, Decoder<DecodeSigningCertificateV2>},
     {X509_AUTHORITY_KEY_ID2, nullptr, Decoder<DecodeAuthorityKeyId>},
     {X509_BASIC_CONSTRAINTS, nullptr, Decoder<DecodeOldBasicConstraints>},
     {X509_BASIC_CONSTRAINTS2, nullptr, Decoder<DecodeBasicConstraints>},

@@ -23,6 +23,9 @@ constexpr DWORD CMSG_CTRL_ADD_CERT = 10;
 constexpr DWORD CMSG_CTRL_ADD_CRL = 12;
 constexpr DWORD CMSG_CTRL_ADD_CMS_SIGNER_INFO = 20;
 
+// The structure type of CMSG_CMS_SIGNER_INFO, for CryptDecodeObject.
+#define CMS_SIGNER_INFO (reinterpret_cast<LPCSTR>(501))
+
 using PFN_CMSG_STREAM_OUTPUT = BOOL (*)(const void* argument, BYTE* data, DWORD size, BOOL final);
 
 struct CMSG_STREAM_INFO {
