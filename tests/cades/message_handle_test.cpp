@@ -75,7 +75,7 @@ TEST(MessageHandle, CopiesASignerWithItsBytesAndItsDigestAlgorithm) {
 
   const Bytes encoded = Param(target, CMSG_ENCODED_MESSAGE);
   const Cms::SignedData result = Cms::ParseSignedData(encoded);
-  EXPECT_EQ(result.signers, std::vector{Cms::Encode(SomeSigner())});
+  EXPECT_EQ(result.signers, std::vector<Bytes>{Cms::Encode(SomeSigner())});
   EXPECT_EQ(result.digestAlgorithms.at(0).oid, "1.3.14.3.2.26");
   EXPECT_EQ(result.version, 3u);
 }
