@@ -95,4 +95,15 @@ class RecordWriter {
   std::vector<Bytes> scratch_;
 };
 
+// Both sides in one, for a record that its maker keeps. `fill(RecordWriter&)` runs twice.
+template <class T, class Fill>
+Record<T> BuildRecord(Fill&& fill) {
+  return QueryRecord<T>([&](T* record, DWORD* size) {
+    RecordWriter out(record, size);
+    fill(out);
+    out.Finish();
+    return TRUE;
+  });
+}
+
 }  // namespace Dedidav

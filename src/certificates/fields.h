@@ -1,6 +1,7 @@
 // Reading the fields of certificates and CRLs.
 #pragma once
 
+#include "base/name_text.h"
 #include "support/cert_context.h"
 #include "support/encoding.h"
 
@@ -22,9 +23,6 @@ Record<T> DecodeExtension(const Info& info, LPCSTR oid, LPCSTR type) {
 
 // Whether the property is there and not empty.
 bool HasPropertyValue(const ATL2::CCertContext& certificate, DWORD id);
-
-// Empty for a name that cannot be rendered. By default the most specific attribute comes first.
-WString NameText(CERT_NAME_BLOB name, DWORD form = CERT_X500_NAME_STR | CERT_NAME_STR_REVERSE_FLAG);
 
 // Base64 in lines. It is the only encoding that a text can have: any other gives E_INVALIDARG.
 WString EncodedText(ByteView encoded, EncodingType encoding = EncodingType::kBase64);

@@ -68,6 +68,34 @@ function items(collection) {
   return all;
 }
 
+function certificateOf(base64) {
+  var certificate = create('CAPICOM.Certificate');
+  certificate.Import(base64);
+  return certificate;
+}
+
+function crlOf(base64) {
+  var crl = create('Zidariz.CRL');
+  crl.Import(base64);
+  return crl;
+}
+
+// By default, one of the user's stores for reading.
+function openStore(name, mode, location) {
+  var store = create('CAPICOM.Store');
+  store.Open(location === undefined ? 2 : location, name, mode || 0);
+  return store;
+}
+
+// A certificate that the scenario has installed with its key.
+function myCertificate(thumbprint) {
+  return openStore('My').Certificates.Find(0, thumbprint).Item(1);
+}
+
+function thumbprints(collection) {
+  return items(collection).map(function (item) { return item.Thumbprint; });
+}
+
 // Calls `next` once `condition()` holds; fails the page if that takes too long.
 function waitFor(what, condition, next) {
   var deadline = Date.now() + 30000;

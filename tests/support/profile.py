@@ -101,6 +101,48 @@ class Profile:
         outputs = [line for line in done.stdout.split("\n") if line.startswith("output: ")]
         return json.loads(outputs[-1].removeprefix("output: ")) if outputs else None
 
+    def trust(self, *roots):
+        """Adds to the user's ROOT store. Call it before queueing answers: it uses up the dialogs."""
+        self.answer(*[True] * len(roots))
+        self._add("ROOT", certificates=[root.der for root in roots])
+        self.answer()
+        self.dialogs()
+
+    def add_intermediate(self, *authorities):
+        self._add("CA", certificates=[authority.der for authority in authorities])
+
+    def add_crl(self, *crls):
+        self._add("CA", crls=crls)
+
+    def install(self, identity, pin=None):
+        """Puts a certificate into the user's "My" store and its key into a container. With a `pin`
+        it uses up the dialogs. A page finds the certificate with myCertificate(thumbprint)."""
+        if pin:
+            self.answer(pin, pin)
+        exported = self.run("""
+            var store = create('CAPICOM.Store');
+            store.ImportPFX(input.pfx, 'transport', input.flags);
+            output(store.Export());""", {"pfx": identity.pfx("transport"), "flags": 2 if pin else 0})
+        if pin:
+            self.dialogs()
+        self.put_in_store("my", base64.b64decode(exported))
+
+    def put_in_store(self, name, serialized, machine=False):
+        """Adds an item as an administrator can, also where a page cannot. Gives its file."""
+        folder = (self.machine_home if machine else self.home) / "stores" / name
+        folder.mkdir(parents=True, exist_ok=True)
+        position = max((int(file.stem) for file in folder.glob("*.sst")), default=0) + 1
+        file = folder / f"{position:08}.sst"
+        file.write_bytes(serialized)
+        return file
+
+    def _add(self, store, certificates=(), crls=()):
+        self.run("""
+            var store = openStore(input.store, 1);
+            input.certificates.forEach(function (der) { store.Add(certificateOf(der)); });
+            input.crls.forEach(function (der) { store.AddCRL(crlOf(der)); });""",
+                 {"store": store, "certificates": certificates, "crls": crls})
+
 
 class Scenario(unittest.TestCase):
     """Each test has a fresh `profile`."""

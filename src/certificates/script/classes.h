@@ -22,6 +22,7 @@ extern ScriptableClass g_npClassExtensions;
 extern ScriptableClass g_npClassKeyUsage;
 extern ScriptableClass g_npClassPrivateKeyUsageValidator;
 extern ScriptableClass g_npClassPublicKey;
+extern ScriptableClass g_npClassStore;
 
 void RegisterBasicConstraintsMembers();
 void RegisterBlobsMembers();
@@ -40,5 +41,6 @@ void RegisterExtensionsMembers();
 void RegisterKeyUsageMembers();
 void RegisterPrivateKeyUsageValidatorMembers();
 void RegisterPublicKeyMembers();
+void RegisterStoreMembers();
 
 }  // namespace Dedidav::PKI::CAdES

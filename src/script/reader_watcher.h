@@ -1,0 +1,38 @@
+// Notices when a smart-card reader comes or goes.
+#pragma once
+
+#include <windows.h>
+
+#include <winscard.h>
+
+#include <stop_token>
+
+#include "support/module.h"
+
+namespace Dedidav {
+
+class ReaderWatcher {
+ public:
+  // Throws SCARD_E_INVALID_HANDLE on a machine without a smart-card resource manager.
+  ReaderWatcher();
+  ReaderWatcher(const ReaderWatcher&) = delete;
+  ReaderWatcher& operator=(const ReaderWatcher&) = delete;
+  ~ReaderWatcher() { ReleaseContext(); }
+
+  // Answers false when it was stopped. Throws when the readers cannot be listed at the start; a
+  // later failure counts as a change, since Windows stops the service with its last reader.
+  bool WaitForReaderChange(const std::stop_token& stop);
+
+ private:
+  // The length of the list of names is all that is compared.
+  HRESULT MeasureReaderList(DWORD* length);
+  void ReleaseContext();
+
+  LibraryHandle library_;
+  decltype(&SCardEstablishContext) establishContext_ = nullptr;
+  decltype(&SCardReleaseContext) releaseContext_ = nullptr;
+  decltype(&SCardListReadersA) listReaders_ = nullptr;
+  SCARDCONTEXT context_ = 0;
+};
+
+}  // namespace Dedidav
