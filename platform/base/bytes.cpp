@@ -43,6 +43,16 @@ void Wipe(void* data, std::size_t size) noexcept {
 
 void Append(Bytes& bytes, ByteView more) { bytes.insert(bytes.end(), more.begin(), more.end()); }
 
+Bytes ToUtf16Bytes(std::basic_string_view<WCHAR> text) {
+  return ToBytes({reinterpret_cast<const BYTE*>(text.data()), text.size() * sizeof(WCHAR)});
+}
+
+std::basic_string<WCHAR> FromUtf16Bytes(ByteView bytes) {
+  std::basic_string<WCHAR> text(bytes.size() / sizeof(WCHAR), 0);
+  std::copy_n(bytes.begin(), text.size() * sizeof(WCHAR), reinterpret_cast<BYTE*>(text.data()));
+  return text;
+}
+
 std::string ToHex(ByteView bytes) {
   constexpr std::string_view kDigits = "0123456789ABCDEF";
   std::string text;

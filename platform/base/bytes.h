@@ -83,6 +83,10 @@ inline bool Equal(ByteView a, ByteView b) {
 
 void Append(Bytes& bytes, ByteView more);
 
+// The code units of a text, low byte first. An odd last byte is dropped.
+Bytes ToUtf16Bytes(std::basic_string_view<WCHAR> text);
+std::basic_string<WCHAR> FromUtf16Bytes(ByteView bytes);
+
 // Two upper-case digits per byte, without separators.
 std::string ToHex(ByteView bytes);
 

@@ -21,6 +21,9 @@ T CheckErrno(T result) {
   return result;
 }
 
+// Whether such a call failed because there is no such file.
+bool IsMissing(int result);
+
 // The owner of a file descriptor.
 class Descriptor {
  public:
@@ -38,6 +41,9 @@ class Descriptor {
 
 // A path as Win32 callers write it, with either kind of slash, in the form that POSIX takes.
 std::string NativePath(LPCWSTR path);
+
+// Puts on the disk which files the folder holds.
+void SyncFolder(const std::string& path);
 
 // Makes a folder and those above it that are missing.
 void MakeFolders(const std::string& path, mode_t mode);

@@ -18,6 +18,9 @@ namespace Dedidav::Platform {
 
 enum class Scope { kUser, kMachine };
 
+// The permissions of a new folder: the user's are for nobody else.
+constexpr mode_t FolderMode(Scope scope) { return scope == Scope::kUser ? 0700 : 0755; }
+
 // Who may read a file of the machine's. The user's files are the user's alone in any case.
 enum class Readers { kOwner, kEveryone };
 
@@ -68,7 +71,7 @@ class LockedFolder : public ProfileFolder {
   bool Remove(std::string_view file) const;
 
  private:
-  Descriptor folder_;
+  Descriptor lock_;
 };
 
 }  // namespace Dedidav::Platform

@@ -15,7 +15,4 @@ bool IsVistaOrLater();
 // The first of the network adapters, which leads to the others; none when the list is empty.
 Record<IP_ADAPTER_ADDRESSES> ListAdapters();
 
-// The first six bytes of the adapter's hardware address, as "00:1A:2B:3C:4D:5E".
-std::string MacAddressText(const IP_ADAPTER_ADDRESSES& adapter);
-
 }  // namespace Dedidav

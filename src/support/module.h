@@ -8,7 +8,7 @@ namespace Dedidav {
 
 HMODULE PluginModule();
 
-// The full path of a module; of the program for null.
+// The full path of a module; of the program for null. Fails for one longer than MAX_PATH.
 WString ModulePath(HMODULE module);
 
 // The two parts of a path with either kind of slash. The folder keeps its last slash.

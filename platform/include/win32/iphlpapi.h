@@ -5,13 +5,7 @@
 
 constexpr ULONG GAA_FLAG_INCLUDE_PREFIX = 0x10;
 
-constexpr DWORD IF_TYPE_OTHER = 1;
-constexpr DWORD IF_TYPE_ETHERNET_CSMACD = 6;
-constexpr DWORD IF_TYPE_SOFTWARE_LOOPBACK = 24;
-
 constexpr int MAX_ADAPTER_ADDRESS_LENGTH = 8;
-
-enum IF_OPER_STATUS { IfOperStatusUp = 1, IfOperStatusDown = 2 };
 
 struct IP_ADAPTER_UNICAST_ADDRESS {
   ULONG Length;
@@ -20,24 +14,24 @@ struct IP_ADAPTER_UNICAST_ADDRESS {
   SOCKET_ADDRESS Address;
 };
 
+// The lists of these two kinds are always empty.
+using IP_ADAPTER_ANYCAST_ADDRESS = IP_ADAPTER_UNICAST_ADDRESS;
+using IP_ADAPTER_MULTICAST_ADDRESS = IP_ADAPTER_UNICAST_ADDRESS;
+
 struct IP_ADAPTER_ADDRESSES {
   ULONG Length;
   DWORD IfIndex;
   IP_ADAPTER_ADDRESSES* Next;
   LPSTR AdapterName;
   IP_ADAPTER_UNICAST_ADDRESS* FirstUnicastAddress;
-  void* FirstAnycastAddress;
-  void* FirstMulticastAddress;
+  IP_ADAPTER_ANYCAST_ADDRESS* FirstAnycastAddress;
+  IP_ADAPTER_MULTICAST_ADDRESS* FirstMulticastAddress;
   void* FirstDnsServerAddress;
   LPWSTR DnsSuffix;
   LPWSTR Description;
   LPWSTR FriendlyName;
   BYTE PhysicalAddress[MAX_ADAPTER_ADDRESS_LENGTH];
   ULONG PhysicalAddressLength;
-  ULONG Flags;
-  ULONG Mtu;
-  DWORD IfType;
-  IF_OPER_STATUS OperStatus;
 };
 
 extern "C" {

@@ -1,0 +1,16 @@
+// How the layers beneath the module tell of stored items that they have to skip.
+#pragma once
+
+#include <string>
+
+namespace Dedidav {
+
+using DamageListener = void (*)(const std::string& line);
+
+// Without a listener the lines go to the debugger output.
+void SetDamageListener(DamageListener listener);
+
+// Says each thing once per process, however often the item is read.
+void ReportDamage(const std::string& description);
+
+}  // namespace Dedidav

@@ -1,0 +1,156 @@
+#include "system/dialog.h"
+
+#include <assuan.h>
+#include <unistd.h>
+
+#include <climits>
+#include <sstream>
+
+#include "base/handle.h"
+#include "base/text.h"
+#include "system/user.h"
+
+namespace Dedidav::Platform {
+namespace {
+
+constexpr int kNewPinAttempts = 3;
+
+// Only absolute entries of the search path count: the working directory is nobody's to trust.
+std::string FindProgram() {
+  const std::string name = Environment("ZAVUZED_PINENTRY").value_or("pinentry");
+  if (name.find('/') != std::string::npos) return name;
+  std::istringstream folders(Environment("PATH").value_or("/usr/bin"));
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    const std::string path = folder + "/" + name;
+    if (folder.starts_with('/') && access(path.c_str(), X_OK) == 0) return path;
+  }
+  Throw(ERROR_FILE_NOT_FOUND);
+}
+
+// One line of the protocol. Escaping keeps a page's text from becoming a command of its own; what
+// the line has no room for is cut off between two characters.
+std::string CommandLine(std::string_view command, std::string_view text) {
+  constexpr std::string_view kEllipsis = "...";
+  constexpr std::size_t kLongestCharacter = 4;
+  constexpr std::size_t kLineEnd = 3;  // CR, LF and the library's terminator
+  constexpr std::size_t kRoom = ASSUAN_LINELENGTH - kLineEnd - kEllipsis.size() - kLongestCharacter;
+  std::string line(command);
+  for (const char character : text) {
+    const auto byte = static_cast<BYTE>(character);
+    const bool continuesCharacter = (byte & 0xC0) == 0x80;
+    if (line.size() > kRoom && !continuesCharacter) return line.append(kEllipsis);
+    line += byte < ' ' || byte == '%' ? "%" + ToHex(BytesOf(byte)) : std::string(1, character);
+  }
+  return line;
+}
+
+// A conversation with pinentry. Its failures are thrown as ERROR_CANCELLED.
+class Pinentry {
+ public:
+  Pinentry(std::string_view title, std::string_view description) {
+    const std::string program = FindProgram();
+    const char* arguments[] = {program.c_str(), nullptr};
+    Expect(assuan_new(context_.put()));
+    assuan_set_flag(context_.get(), ASSUAN_CONFIDENTIAL, 1);
+    Expect(assuan_pipe_connect(context_.get(), program.c_str(), arguments, nullptr, nullptr,
+                               nullptr, 0));
+    OfferTerminal();
+    Suggest("SETTITLE ", title);
+    Expect(Send(CommandLine("SETDESC ", description)));
+  }
+
+  // For settings that a dialog can do without, and that not every pinentry knows.
+  void Suggest(std::string_view command, std::string_view text) {
+    if (!text.empty()) Send(CommandLine(command, text));
+  }
+
+  void Confirm(const std::string& command) { Expect(Send(command)); }
+
+  SecretBytes GetPin(std::string_view label) {
+    Suggest("SETPROMPT ", label);
+    SecretBytes pin;
+    Expect(Send("GETPIN", &pin));
+    return pin;
+  }
+
+ private:
+  static void Expect(gpg_error_t error) { Require(error == 0, ERROR_CANCELLED); }
+
+  static gpg_error_t Collect(void* answer, const void* data, std::size_t size) {
+    const HRESULT result = Guard([&] {
+      auto& bytes = *static_cast<SecretBytes*>(answer);
+      std::copy_n(static_cast<const BYTE*>(data), size, std::back_inserter(bytes));
+    });
+    return result == S_OK ? GPG_ERR_NO_ERROR : GPG_ERR_ENOMEM;
+  }
+
+  gpg_error_t Send(const std::string& line, SecretBytes* answer = nullptr) {
+    return assuan_transact(context_.get(), line.c_str(), answer != nullptr ? Collect : nullptr,
+                           answer, nullptr, nullptr, nullptr, nullptr);
+  }
+
+  // Without a display pinentry draws on a terminal, which it cannot find through our pipes.
+  void OfferTerminal() {
+    char terminal[PATH_MAX];
+    if (ttyname_r(STDIN_FILENO, terminal, sizeof terminal) != 0) return;
+    Suggest("OPTION ttyname=", terminal);
+    Suggest("OPTION ttytype=", Environment("TERM").value_or(""));
+    Suggest("OPTION lc-ctype=", Environment("LC_ALL").value_or(Environment("LANG").value_or("")));
+  }
+
+  Handle<assuan_context_t, assuan_release> context_;
+};
+
+// What the user says in `conversation`; nothing when that ends in any other way.
+template <class Conversation>
+std::optional<SecretBytes> Ask(const PinPrompt& prompt, Conversation&& conversation) {
+  std::optional<SecretBytes> answer;
+  Guard([&] {
+    Pinentry pinentry(prompt.title, prompt.description);
+    pinentry.Suggest("SETERROR ", prompt.error);
+    answer = conversation(pinentry);
+  });
+  return answer;
+}
+
+}  // namespace
+
+std::optional<SecretBytes> AskPin(const PinPrompt& prompt) {
+  return Ask(prompt, [](Pinentry& pinentry) { return pinentry.GetPin("PIN:"); });
+}
+
+std::optional<SecretBytes> AskNewPin(const PinPrompt& prompt) {
+  return Ask(prompt, [](Pinentry& pinentry) -> std::optional<SecretBytes> {
+    for (int attempt = 0; attempt < kNewPinAttempts; ++attempt) {
+      SecretBytes pin = pinentry.GetPin("New PIN:");
+      if (pin == pinentry.GetPin("New PIN again:")) return pin;
+      pinentry.Suggest("SETERROR ", "The two PINs differ.");
+    }
+    return std::nullopt;
+  });
+}
+
+}  // namespace Dedidav::Platform
+
+using namespace Dedidav;
+using namespace Dedidav::Platform;
+
+int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT style) {
+  return GuardApi([&] {
+    const UINT buttons = style & MB_TYPEMASK;
+    Require(text != nullptr && caption != nullptr && (buttons == MB_OK || buttons == MB_YESNO),
+            ERROR_INVALID_PARAMETER);
+    const auto show = [&] { return Pinentry(ToNarrow(caption), ToNarrow(text)); };
+    if (buttons == MB_OK) {
+      show().Confirm("CONFIRM --one-button");
+      return IDOK;
+    }
+    const HRESULT answer = Guard([&] {
+      Pinentry pinentry = show();
+      pinentry.Suggest("SETOK ", "Yes");
+      pinentry.Suggest("SETCANCEL ", "No");
+      pinentry.Confirm("CONFIRM");
+    });
+    return answer == S_OK ? IDYES : IDNO;
+  });
+}
