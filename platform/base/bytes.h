@@ -56,6 +56,11 @@ inline ByteView AsBytes(std::string_view text) {
   return {reinterpret_cast<const BYTE*>(text.data()), text.size()};
 }
 
+// The UTF-16LE bytes, without a terminator.
+inline ByteView AsBytes(std::basic_string_view<WCHAR> text) {
+  return {reinterpret_cast<const BYTE*>(text.data()), text.size() * sizeof(WCHAR)};
+}
+
 inline ByteView AsBytes(const CRYPT_DATA_BLOB& blob) { return {blob.pbData, blob.cbData}; }
 
 // The memory of one number or plain record.

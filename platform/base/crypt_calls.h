@@ -54,6 +54,11 @@ void SetProvPin(HCRYPTPROV provider, DWORD parameter, std::string_view pin);
 
 Bytes GenerateRandom(HCRYPTPROV provider, DWORD size);
 
+// From the system's own provider, which is always there and never asks the user.
+inline Bytes SystemRandom(DWORD size) {
+  return GenerateRandom(AcquireVerifyContext(PROV_RSA_FULL).get(), size);
+}
+
 CCryptKey GetUserKey(HCRYPTPROV provider, DWORD keySpec);
 CCryptKey ImportPublicKey(HCRYPTPROV provider, const CERT_PUBLIC_KEY_INFO& info);
 Record<CERT_PUBLIC_KEY_INFO> ExportPublicKeyInfo(HCRYPTPROV provider, DWORD keySpec);

@@ -14,6 +14,9 @@ class CProtectedPin {
   // Overwrites `pin` with zeros. A failure leaves no PIN, not even the one kept before.
   void Set(std::string& pin);
 
+  // Keeps a script's text in the ANSI code page, as a provider's own dialog would give it.
+  void SetFromUtf8(std::string_view pin);
+
   // `parameter` is PP_KEYEXCHANGE_PIN or PP_SIGNATURE_PIN. Without a PIN, throws OLE_E_BLANK.
   void Apply(HCRYPTPROV provider, DWORD parameter) const;
 

@@ -120,8 +120,7 @@ Bytes DecodeBase64Text(ByteView input) {
 }
 
 Bytes Utf8ToWide(std::string_view text) {
-  const WString wide = ToWide(text, CP_UTF8, MB_ERR_INVALID_CHARS);
-  return ToBytes({reinterpret_cast<const BYTE*>(wide.data()), wide.size() * sizeof(WCHAR)});
+  return ToBytes(AsBytes(ToWide(text, CP_UTF8, MB_ERR_INVALID_CHARS)));
 }
 
 std::string WideToUtf8(ByteView bytes) {

@@ -4,6 +4,8 @@
 
 namespace Dedidav::Platform {
 
+Bytes EncodeInteger(const int& number) { return Der::Integer(number); }
+
 Bytes EncodeOctets(const CRYPT_DATA_BLOB& octets) { return Der::Octets(AsBytes(octets)); }
 
 CRYPT_DATA_BLOB DecodeOctets(Der::Reader& input, RecordWriter& out) {
@@ -13,6 +15,17 @@ CRYPT_DATA_BLOB DecodeOctets(Der::Reader& input, RecordWriter& out) {
 Bytes EncodeTime(const FILETIME& time) { return Der::Time(time); }
 
 FILETIME DecodeTime(Der::Reader& input, RecordWriter&) { return input.ReadTime(); }
+
+Bytes EncodeBits(const CRYPT_BIT_BLOB& bits) {
+  return Der::BitString(UsedBits(bits), BYTE(bits.cUnusedBits));
+}
+
+Bytes UsedBits(const CRYPT_BIT_BLOB& bits) {
+  Require(bits.cUnusedBits < (bits.cbData == 0 ? 1 : 8), E_INVALIDARG);
+  Bytes bytes(bits.pbData, bits.pbData + bits.cbData);
+  if (!bytes.empty()) bytes.back() &= BYTE(0xFF << bits.cUnusedBits);
+  return bytes;
+}
 
 CRYPT_BIT_BLOB DecodeBits(Der::Reader& input, RecordWriter& out) {
   return BitsOf(input.Read(Der::kBitString), out);
@@ -35,6 +48,12 @@ CRYPT_INTEGER_BLOB IntegerOf(const Der::Element& integer, RecordWriter& out) {
 
 CRYPT_DER_BLOB DecodeAny(Der::Reader& input, RecordWriter& out) {
   return input.AtEnd() ? CRYPT_DER_BLOB{} : out.Blob(input.Read().encoded);
+}
+
+Bytes EncodeAny(const CRYPT_DER_BLOB& element) { return ToBytes(AsBytes(element)); }
+
+Bytes EncodeSequenceOfAny(const CRYPT_SEQUENCE_OF_ANY& elements) {
+  return EncodeSequenceOf(elements.cValue, elements.rgValue, EncodeAny);
 }
 
 }  // namespace Dedidav::Platform

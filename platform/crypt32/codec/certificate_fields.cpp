@@ -26,9 +26,7 @@ CERT_PUBLIC_KEY_INFO DecodePublicKeyInfo(Der::Reader& input, RecordWriter& out) 
 }
 
 Bytes EncodePublicKeyInfo(const CERT_PUBLIC_KEY_INFO& key) {
-  const CRYPT_BIT_BLOB& bits = key.PublicKey;
-  return Der::Sequence({EncodeAlgorithm(key.Algorithm),
-                        Der::BitString({bits.pbData, bits.cbData}, BYTE(bits.cUnusedBits))});
+  return Der::Sequence({EncodeAlgorithm(key.Algorithm), EncodeBits(key.PublicKey)});
 }
 
 // Extension ::= SEQUENCE {
@@ -40,6 +38,22 @@ CERT_EXTENSION DecodeExtension(Der::Reader& input, RecordWriter& out) {
                                  DecodeOctets(fields, out)};
   fields.ExpectEnd();
   return extension;
+}
+
+// Extensions ::= SEQUENCE OF Extension
+Bytes EncodeExtensions(const CERT_EXTENSIONS& extensions) {
+  const auto encode = [](const CERT_EXTENSION& extension) {
+    return Der::Sequence({Der::Oid(extension.pszObjId),
+                          extension.fCritical ? Der::Boolean(true) : Bytes(),
+                          EncodeOctets(extension.Value)});
+  };
+  return EncodeSequenceOf(extensions.cExtension, extensions.rgExtension, encode);
+}
+
+CERT_EXTENSIONS DecodeExtensions(Der::Reader& input, RecordWriter& out) {
+  CERT_EXTENSIONS extensions{};
+  DecodeList(input.Enter(), out, DecodeExtension, extensions.cExtension, extensions.rgExtension);
+  return extensions;
 }
 
 }  // namespace Dedidav::Platform

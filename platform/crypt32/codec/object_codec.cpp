@@ -4,6 +4,7 @@
 
 #include "crypt32/codec/codecs.h"
 #include "crypt32/signer_records.h"
+#include "gost_provider.h"
 
 namespace Dedidav::Platform {
 namespace {
@@ -36,15 +37,31 @@ const Codec kCodecs[] = {
     {kOtherSigningCertificateType, nullptr, Decoder<DecodeOtherSigningCertificate>},
     {kSigningCertificateType, nullptr, Decoder<DecodeSigningCertificate>},
     {kSigningCertificateV2Type, nullptr, Decoder<DecodeSigningCertificateV2>},
+    {PKCS_SMIME_CAPABILITIES, Encoder<EncodeSmimeCapabilities>, nullptr},
+    {X509_ALTERNATE_NAME, Encoder<EncodeGeneralNames>, nullptr},
     {X509_AUTHORITY_KEY_ID2, nullptr, Decoder<DecodeAuthorityKeyId>},
     {X509_BASIC_CONSTRAINTS, nullptr, Decoder<DecodeOldBasicConstraints>},
     {X509_BASIC_CONSTRAINTS2, nullptr, Decoder<DecodeBasicConstraints>},
-    {X509_BITS, nullptr, Decoder<DecodeBits>},
-    {X509_CERT_POLICIES, nullptr, Decoder<DecodePolicies>},
+    {X509_BITS, Encoder<EncodeBits>, Decoder<DecodeBits>},
+    {X509_CERT, nullptr, Decoder<DecodeSignedContent>},
+    {X509_CERTIFICATE_TEMPLATE, Encoder<EncodeTemplate>, nullptr},
+    {X509_CERT_POLICIES, Encoder<EncodePolicies>, Decoder<DecodePolicies>},
+    {X509_CERT_REQUEST_TO_BE_SIGNED, Encoder<EncodeRequestInfo>, Decoder<DecodeRequestInfo>},
+    {X509_CERT_TO_BE_SIGNED, Encoder<EncodeCertificateInfo>, nullptr},
     {X509_CHOICE_OF_TIME, nullptr, Decoder<DecodeTime>},
+    {X509_ENHANCED_KEY_USAGE, Encoder<EncodeEnhancedKeyUsage>, nullptr},
+    {X509_EXTENSIONS, Encoder<EncodeExtensions>, Decoder<DecodeExtensions>},
+    {X509_INTEGER, Encoder<EncodeInteger>, nullptr},
+    {X509_KEY_USAGE, Encoder<EncodeKeyUsage>, nullptr},
     {X509_OCTET_STRING, Encoder<EncodeOctets>, Decoder<DecodeOctets>},
-    {X509_UNICODE_ANY_STRING, nullptr, Decoder<DecodeAnyString>},
+    {X509_PKIX_POLICY_QUALIFIER_USERNOTICE, Encoder<EncodeUserNotice>, nullptr},
+    {X509_UNICODE_ANY_STRING, Encoder<EncodeAnyString>, Decoder<DecodeAnyString>},
+    {szOID_CONTAINER_EXCHANGE_ROOTS, Encoder<EncodeSequenceOfAny>, nullptr},
+    {szOID_CONTAINER_INTERMEDIATES, Encoder<EncodeSequenceOfAny>, nullptr},
+    {szOID_CONTAINER_SIGNATURE_ROOTS, Encoder<EncodeSequenceOfAny>, nullptr},
+    {szOID_ENROLLMENT_NAME_VALUE_PAIR, Encoder<EncodeNameValuePair>, nullptr},
     {szOID_RSA_signingTime, Encoder<EncodeTime>, Decoder<DecodeTime>},
+    {szOID_SUBJECT_KEY_IDENTIFIER, Encoder<EncodeOctets>, nullptr},
 };
 
 bool IsNumber(LPCSTR type) { return reinterpret_cast<ULONG_PTR>(type) <= 0xFFFF; }

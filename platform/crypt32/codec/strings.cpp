@@ -59,6 +59,33 @@ const StringType* FindStringType(Der::Tag tag) {
   return type == std::end(kStringTypes) ? nullptr : type;
 }
 
+// X.680, 41: the types that are written with one byte for each character.
+struct Alphabet {
+  Der::Tag tag;
+  bool (*has)(WCHAR character);
+  HRESULT refusal;
+};
+
+bool IsNumeric(WCHAR c) { return (c >= '0' && c <= '9') || c == ' '; }
+
+bool IsPrintable(WCHAR c) {
+  return IsNumeric(c) || (LowerAscii(c) >= 'a' && LowerAscii(c) <= 'z') ||
+         WStringView(u"'()+,-./:=?").find(c) != WStringView::npos;
+}
+
+constexpr Alphabet kAlphabets[] = {
+    {Der::kNumericString, IsNumeric, CRYPT_E_INVALID_NUMERIC_STRING},
+    {Der::kPrintableString, IsPrintable, CRYPT_E_INVALID_PRINTABLE_STRING},
+    {Der::kIa5String, [](WCHAR c) { return c <= 0x7F; }, CRYPT_E_INVALID_IA5_STRING},
+    {Der::kTeletexString, [](WCHAR c) { return c <= 0xFF; }, E_INVALIDARG},
+};
+
+const Alphabet& AlphabetOf(Der::Tag tag) {
+  const auto* const alphabet = std::ranges::find(kAlphabets, tag, &Alphabet::tag);
+  Require(alphabet != std::end(kAlphabets), E_INVALIDARG);
+  return *alphabet;
+}
+
 }  // namespace
 
 std::optional<WString> StringText(const Der::Element& element) {
@@ -73,6 +100,30 @@ CERT_NAME_VALUE DecodeAnyString(Der::Reader& input, RecordWriter& out) {
   const WString text = type->read(element.content);
   return {type->valueType,
           {DWORD(Size(text) * sizeof(WCHAR)), reinterpret_cast<BYTE*>(out.Text(text))}};
+}
+
+bool CanHold(Der::Tag stringType, WStringView text) {
+  return std::ranges::all_of(text, AlphabetOf(stringType).has);
+}
+
+Bytes EncodeText(Der::Tag stringType, WStringView text) {
+  if (stringType == Der::kUtf8String) return Der::Encode(stringType, AsBytes(ToNarrow(text)));
+  const bool isWide = stringType == Der::kBmpString;
+  if (!isWide) Require(CanHold(stringType, text), AlphabetOf(stringType).refusal);
+  Bytes content;
+  for (const WCHAR character : text) {
+    if (isWide) content.push_back(BYTE(character >> 8));
+    content.push_back(BYTE(character));
+  }
+  return Der::Encode(stringType, content);
+}
+
+Bytes EncodeAnyString(const CERT_NAME_VALUE& value) {
+  const auto* const type =
+      std::ranges::find(kStringTypes, value.dwValueType, &StringType::valueType);
+  Require(type != std::end(kStringTypes), E_INVALIDARG);
+  return EncodeText(type->tag, {reinterpret_cast<const WCHAR*>(value.Value.pbData),
+                                value.Value.cbData / sizeof(WCHAR)});
 }
 
 }  // namespace Dedidav::Platform

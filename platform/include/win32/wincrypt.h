@@ -11,5 +11,6 @@
 #include <wincrypt/name.h>
 #include <wincrypt/oid.h>
 #include <wincrypt/provider.h>
+#include <wincrypt/request.h>
 #include <wincrypt/store.h>
 #include <wincrypt/types.h>

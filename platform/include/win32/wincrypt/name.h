@@ -59,6 +59,19 @@ constexpr DWORD CERT_SIMPLE_NAME_STR = 1;
 constexpr DWORD CERT_X500_NAME_STR = 3;
 constexpr DWORD CERT_NAME_STR_REVERSE_FLAG = 0x02000000;
 
+// Only for CertStrToNameW
+constexpr DWORD CERT_NAME_STR_ENABLE_T61_UNICODE_FLAG = 0x00020000;
+constexpr DWORD CERT_NAME_STR_ENABLE_UTF8_UNICODE_FLAG = 0x00040000;
+constexpr DWORD CERT_NAME_STR_FORCE_UTF8_DIR_STR_FLAG = 0x00080000;
+constexpr DWORD CERT_NAME_STR_DISABLE_UTF8_DIR_STR_FLAG = 0x00100000;
+constexpr DWORD CERT_NAME_STR_ENABLE_PUNYCODE_FLAG = 0x00200000;
+constexpr DWORD CERT_NAME_STR_FORWARD_FLAG = 0x01000000;
+constexpr DWORD CERT_NAME_STR_COMMA_FLAG = 0x04000000;
+constexpr DWORD CERT_NAME_STR_CRLF_FLAG = 0x08000000;
+constexpr DWORD CERT_NAME_STR_NO_QUOTING_FLAG = 0x10000000;
+constexpr DWORD CERT_NAME_STR_NO_PLUS_FLAG = 0x20000000;
+constexpr DWORD CERT_NAME_STR_SEMICOLON_FLAG = 0x40000000;
+
 // CertGetNameStringW
 constexpr DWORD CERT_NAME_EMAIL_TYPE = 1;
 constexpr DWORD CERT_NAME_SIMPLE_DISPLAY_TYPE = 4;
@@ -66,9 +79,13 @@ constexpr DWORD CERT_NAME_DNS_TYPE = 6;
 constexpr DWORD CERT_NAME_UPN_TYPE = 8;
 constexpr DWORD CERT_NAME_ISSUER_FLAG = 1;
 
+extern "C" {
+// `errorPosition` is not supported.
+BOOL CertStrToNameW(DWORD encoding, LPCWSTR text, DWORD flags, void* reserved, BYTE* encoded,
+                    DWORD* size, LPCWSTR* errorPosition);
+
 // These answer the number of characters written, or needed when there is no buffer, with the
 // terminator. They cut a text that does not fit.
-extern "C" {
 DWORD CertNameToStrW(DWORD encoding, CERT_NAME_BLOB* name, DWORD form, LPWSTR text, DWORD capacity);
 DWORD CertGetNameStringW(PCCERT_CONTEXT certificate, DWORD type, DWORD flags, void* parameter,
                          LPWSTR text, DWORD capacity);

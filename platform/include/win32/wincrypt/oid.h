@@ -3,6 +3,8 @@
 
 #include <wincrypt/types.h>
 
+#define szOID_OIWSEC_sha1 "1.3.14.3.2.26"
+
 constexpr DWORD CRYPT_HASH_ALG_OID_GROUP_ID = 1;
 constexpr DWORD CRYPT_ENCRYPT_ALG_OID_GROUP_ID = 2;
 constexpr DWORD CRYPT_PUBKEY_ALG_OID_GROUP_ID = 3;

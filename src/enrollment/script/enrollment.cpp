@@ -1,0 +1,27 @@
+#include "enrollment/enrollment.h"
+#include "enrollment/script/classes.h"
+#include "script/binding.h"
+
+namespace Dedidav::PKI::Enroll {
+
+using X509EnrollmentWrapper = ScriptableWrapper<CPPEnrollX509Enrollment>;
+
+ScriptableClass g_npClassX509Enrollment;
+
+void RegisterX509EnrollmentMembers() {
+  using Enrollment = CPPEnrollX509Enrollment;
+  Members<X509EnrollmentWrapper>(g_npClassX509Enrollment)
+      .Method<&Enrollment::Initialize>("Initialize")
+      .Method<&Enrollment::InitializeFromRequest>("InitializeFromRequest")
+      .Method<&Enrollment::CreateRequest>("CreateRequest", {.parentsDialogs = true})
+      .Method<&Enrollment::InstallResponse>("InstallResponse", {.required = 3})
+      .Property<&Enrollment::get_CertificateDescription, &Enrollment::put_CertificateDescription>(
+          "CertificateDescription")
+      .Property<&Enrollment::get_CertificateFriendlyName, &Enrollment::put_CertificateFriendlyName>(
+          "CertificateFriendlyName")
+      .Property<&Enrollment::get_Silent, &Enrollment::put_Silent>("Silent")
+      .Property<&Enrollment::get_ForceReaderDialog, &Enrollment::put_ForceReaderDialog>(
+          "ForceReaderDialog");
+}
+
+}  // namespace Dedidav::PKI::Enroll
