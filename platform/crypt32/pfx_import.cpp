@@ -54,10 +54,7 @@ std::vector<Item> ItemsOf(const PfxContents& contents) {
   std::vector<Item> items;
   for (const auto& [encoded, name] : contents.certificates) {
     Item& item = items.emplace_back(MakeItem(ContentKind::kCertificate, encoded));
-    if (name.empty()) continue;
-    const auto* const text = reinterpret_cast<const BYTE*>(name.c_str());
-    item.properties[CERT_FRIENDLY_NAME_PROP_ID].assign(text,
-                                                       text + (name.size() + 1) * sizeof(WCHAR));
+    if (!name.empty()) item.properties[CERT_FRIENDLY_NAME_PROP_ID] = ToUtf16Bytes(name + WCHAR{0});
   }
   for (const Bytes& crl : contents.crls) items.push_back(MakeItem(ContentKind::kCrl, crl));
   return items;

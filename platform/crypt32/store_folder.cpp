@@ -9,7 +9,6 @@ namespace Dedidav::Platform {
 namespace {
 
 constexpr char kRevisionFile[] = "revision";
-constexpr std::size_t kRevisionSize = 16;
 
 std::string FileAt(Position position) { return Format("%08" PRIu64 ".sst", position); }
 
@@ -46,11 +45,7 @@ void StoreFolder::Change(const Mirror& mirror, const std::function<void()>& chan
 
   if (changed_) {
     // The change is on the disk: a revision that cannot be written does not make it a failure.
-    Guard([&] {
-      Bytes revision(kRevisionSize);
-      Ossl::FillRandom(revision);
-      locked.Write(kRevisionFile, revision, readers());
-    });
+    Guard([&] { locked.Write(kRevisionFile, {}, readers()); });
     mirrored_ = result == S_OK ? std::optional(CurrentVersion()) : std::nullopt;
   }
   CheckHr(result);
@@ -67,7 +62,7 @@ void StoreFolder::Erase(Position position) {
 }
 
 StoreFolder::Version StoreFolder::CurrentVersion() const {
-  return {folder_.VersionOf("."), folder_.Read(kRevisionFile)};
+  return {folder_.VersionOf("."), folder_.VersionOf(kRevisionFile)};
 }
 
 // A passing failure, such as a lack of memory, is thrown: it must not make an item vanish.

@@ -31,8 +31,9 @@ class StoreFolder {
 
  private:
   // The folder's own time stamp shows what an administrator or a killed process did, but is too
-  // coarse for two changes in quick succession. So each change also ends with a new revision.
-  using Version = std::pair<std::optional<FileVersion>, std::optional<SecretBytes>>;
+  // coarse for two changes in quick succession. So each change ends by replacing an empty file,
+  // whose version is exact.
+  using Version = std::pair<std::optional<FileVersion>, std::optional<FileVersion>>;
 
   Version CurrentVersion() const;
   std::optional<Item> ReadItem(const std::string& file) const;

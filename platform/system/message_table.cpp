@@ -30,6 +30,7 @@ constexpr Message kMessages[] = {
     {ERROR_NOT_SUPPORTED, "The request is not supported."},
     {ERROR_BAD_NET_RESP, "The server's answer is not the one that was asked for."},
     {ERROR_FILE_EXISTS, "The file or item already exists."},
+    {ERROR_INVALID_PASSWORD, "The password is not correct."},
     {ERROR_INVALID_PARAMETER, "The parameter is incorrect."},
     {ERROR_BUFFER_OVERFLOW, "The result does not fit the buffer."},
     {ERROR_DISK_FULL, "There is not enough space on the disk."},

@@ -5,12 +5,12 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include <array>
 #include <cstring>
 #include <filesystem>
 
 #include "system/built_in_library.h"
 #include "system/file.h"
+#include "system/smart_card.h"
 #include "system/text_answer.h"
 
 namespace Dedidav::Platform {
@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<const BuiltInLibrary*, 0> kBuiltInLibraries = {};
+constexpr const BuiltInLibrary* kBuiltInLibraries[] = {&kSmartCardLibrary};
 
 HMODULE HandleOf(const BuiltInLibrary* library) {
   return reinterpret_cast<HMODULE>(const_cast<BuiltInLibrary*>(library));
@@ -114,7 +114,9 @@ HMODULE LoadLibraryW(LPCWSTR path) { return LoadLibraryExW(path, nullptr, 0); }
 // alter.
 HMODULE LoadLibraryExW(LPCWSTR path, HANDLE reserved, DWORD flags) {
   return GuardApi([&] {
-    Require(reserved == nullptr && (flags & ~LOAD_WITH_ALTERED_SEARCH_PATH) == 0,
+    // Whatever the flags, the working directory is never searched here.
+    Require(reserved == nullptr &&
+                (flags & ~(LOAD_WITH_ALTERED_SEARCH_PATH | LOAD_LIBRARY_SEARCH_SYSTEM32)) == 0,
             ERROR_INVALID_PARAMETER);
     const HMODULE module = Load(NativePath(path));
     Require(module != nullptr, ERROR_MOD_NOT_FOUND);

@@ -75,9 +75,7 @@ CCertStore OpenImported(ByteView data) {
     return store;
   }
   if (Guard([&] { decoded = StringToBlobA(AsText(decoded), CRYPT_STRING_BASE64_ANY); }) != S_OK) {
-    WString text(data.size() / sizeof(WCHAR), 0);
-    std::copy_n(data.begin(), text.size() * sizeof(WCHAR), reinterpret_cast<BYTE*>(text.data()));
-    decoded = StringToBlobW(text, CRYPT_STRING_BASE64_ANY);
+    decoded = StringToBlobW(FromUtf16Bytes(data), CRYPT_STRING_BASE64_ANY);
   }
   return CCertStore::OpenSerialized(decoded);
 }
