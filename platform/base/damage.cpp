@@ -1,6 +1,5 @@
 #include "base/damage.h"
 
-#include <atomic>
 #include <mutex>
 #include <set>
 
@@ -9,27 +8,37 @@
 namespace Dedidav {
 namespace {
 
-std::atomic<DamageListener> g_listener = nullptr;
+struct Reports {
+  std::mutex mutex;
+  DamageListener listener = nullptr;
+  std::set<std::string> made;
+};
 
-bool IsNews(const std::string& description) {
-  static std::mutex mutex;
-  static std::set<std::string> reported;
-  const std::lock_guard lock(mutex);
-  return reported.insert(description).second;
+// Settings are read while the module is loaded, possibly before this file's variables are made.
+Reports& TheReports() {
+  static Reports reports;
+  return reports;
 }
 
 }  // namespace
 
-void SetDamageListener(DamageListener listener) { g_listener = listener; }
+void SetDamageListener(DamageListener listener) {
+  Reports& reports = TheReports();
+  const std::lock_guard lock(reports.mutex);
+  reports.listener = listener;
+  reports.made.clear();
+}
 
 void ReportDamage(const std::string& description) {
-  if (!IsNews(description)) return;
+  Reports& reports = TheReports();
+  const std::lock_guard lock(reports.mutex);
+  if (!reports.made.insert(description).second) return;
   const LastErrorKeeper keeper;
-  const std::string line = "Zavuzed skips a damaged item: " + description + "\n";
-  if (const DamageListener listener = g_listener) {
-    listener(line);
+  const std::string line = "Skipping a damaged item: " + description + "\n";
+  if (reports.listener != nullptr) {
+    reports.listener(line);
   } else {
-    OutputDebugStringA(line.c_str());
+    OutputDebugStringA(("Zavuzed: " + line).c_str());
   }
 }
 

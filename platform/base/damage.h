@@ -10,7 +10,7 @@ using DamageListener = void (*)(const std::string& line);
 // Without a listener the lines go to the debugger output.
 void SetDamageListener(DamageListener listener);
 
-// Says each thing once per process, however often the item is read.
+// Tells a listener each thing once, however often the item is read.
 void ReportDamage(const std::string& description);
 
 }  // namespace Dedidav

@@ -3,12 +3,24 @@
 #include <windows.h>
 
 #include <nt_version.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
 
 #include "base/file_time.h"
+#include "base/process.h"
+
+const void* Dedidav::CurrentStackBase() {
+  pthread_attr_t attributes;
+  if (pthread_getattr_np(pthread_self(), &attributes) != 0) return nullptr;
+  void* lowest = nullptr;
+  std::size_t size = 0;
+  pthread_attr_getstack(&attributes, &lowest, &size);
+  pthread_attr_destroy(&attributes);
+  return static_cast<const char*>(lowest) + size;
+}
 
 DWORD GetCurrentProcessId() { return getpid(); }
 
