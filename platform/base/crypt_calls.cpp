@@ -26,6 +26,17 @@ CCryptProv ShareContext(HCRYPTPROV provider) {
   return CCryptProv(provider);
 }
 
+CCryptProv AcquireCertificatePrivateKey(PCCERT_CONTEXT certificate, DWORD flags, DWORD* keySpec) {
+  Require(certificate != nullptr, kInvalidState);
+  HCRYPTPROV_OR_NCRYPT_KEY_HANDLE provider = 0;
+  DWORD ignoredKeySpec = 0;
+  BOOL callerFrees = FALSE;
+  Check(CryptAcquireCertificatePrivateKey(certificate, flags, nullptr, &provider,
+                                          keySpec != nullptr ? keySpec : &ignoredKeySpec,
+                                          &callerFrees));
+  return callerFrees ? CCryptProv(provider) : ShareContext(provider);
+}
+
 Bytes GetProvParam(HCRYPTPROV provider, DWORD parameter, DWORD flags) {
   return Query([&](BYTE* data, DWORD* size) {
     return CryptGetProvParam(provider, parameter, data, size, flags);

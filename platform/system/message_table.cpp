@@ -95,6 +95,9 @@ constexpr Message kMessages[] = {
     {NTE_BAD_PUBLIC_KEY, "The public key is invalid or does not match the private key."},
     {NTE_BAD_KEYSET, "The key container does not exist."},
     {NTE_PROV_TYPE_NOT_DEF, "No provider of that type is installed."},
+    {NTE_KEYSET_NOT_DEF, "No provider of that name is installed."},
+    {NTE_KEYSET_ENTRY_BAD, "The key container is damaged."},
+    {NTE_PROV_TYPE_NO_MATCH, "The provider of that name has another type."},
     {NTE_PROVIDER_DLL_FAIL, "The provider's library failed or could not be loaded."},
     {NTE_BAD_KEYSET_PARAM, "The name of the key container is invalid."},
     {NTE_FAIL, "The cryptographic operation failed."},
@@ -150,7 +153,10 @@ constexpr Message kMessages[] = {
     // Smart cards
     {SCARD_E_INVALID_HANDLE, "The smart-card handle is invalid."},
     {SCARD_E_SERVICE_STOPPED, "The smart-card service has stopped."},
+    {SCARD_E_NO_SUCH_CERTIFICATE, "No certificate is stored with the key."},
     {SCARD_E_NO_READERS_AVAILABLE, "No smart-card reader is available."},
+    {SCARD_W_WRONG_CHV, "The PIN is wrong."},
+    {SCARD_W_CANCELLED_BY_USER, "The user gave no PIN."},
 };
 
 // A Windows error is found in either of its forms.

@@ -1,6 +1,7 @@
 #include "plugin/object_factory.h"
 
 #include "about/script/classes.h"
+#include "messages/script/classes.h"
 #include "script/com_bridge.h"
 
 namespace Dedidav {
@@ -14,7 +15,10 @@ struct FactoryRow {
 };
 
 const FactoryRow ObjectFactoryTable[] = {
+    {"zidariz.about", g_npClassAbout},
     {"zidariz.cadestools", g_npClassCadesTools},
+    {"zidariz.hasheddata", g_npClassHashedData},
+    {"zidariz.rawsignature", g_npClassRawSignature},
 };
 
 ScriptableClass& ClassOf(std::string_view progId) {

@@ -1,6 +1,8 @@
 #include "plugin/registrations.h"
 
 #include "about/script/classes.h"
+#include "keys/script/classes.h"
+#include "messages/script/classes.h"
 
 namespace Dedidav {
 
@@ -8,7 +10,16 @@ void RegisterScriptClasses() {
   using namespace PKI::CAdES;
 
   // about
+  RegisterAboutMembers();
   RegisterCadesToolsMembers();
+  RegisterVersionMembers();
+
+  // keys
+  RegisterOIDMembers();
+
+  // messages
+  RegisterHashedDataMembers();
+  RegisterRawSignatureMembers();
 }
 
 }  // namespace Dedidav

@@ -8,6 +8,10 @@ constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x0200;
 constexpr DWORD FORMAT_MESSAGE_FROM_HMODULE = 0x0800;
 constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x1000;
 
+// Memory
+using HLOCAL = void*;
+constexpr UINT LMEM_FIXED = 0;
+
 // Modules
 using FARPROC = std::intptr_t (*)();
 constexpr DWORD LOAD_WITH_ALTERED_SEARCH_PATH = 0x8;
@@ -30,6 +34,9 @@ DWORD GetLastError();
 void SetLastError(DWORD error);
 DWORD FormatMessageW(DWORD flags, const void* source, DWORD code, DWORD language, LPWSTR out,
                      DWORD capacity, void* arguments);
+
+HLOCAL LocalAlloc(UINT flags, SIZE_T size);
+HLOCAL LocalFree(HLOCAL memory);
 
 HMODULE GetModuleHandleW(LPCWSTR name);
 BOOL GetModuleHandleExW(DWORD flags, LPCWSTR address, HMODULE* module);

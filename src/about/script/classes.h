@@ -5,8 +5,12 @@
 
 namespace Dedidav::PKI::CAdES {
 
+extern ScriptableClass g_npClassAbout;
 extern ScriptableClass g_npClassCadesTools;
+extern ScriptableClass g_npClassVersion;
 
+void RegisterAboutMembers();
 void RegisterCadesToolsMembers();
+void RegisterVersionMembers();
 
 }  // namespace Dedidav::PKI::CAdES

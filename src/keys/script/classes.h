@@ -5,8 +5,10 @@
 
 namespace Dedidav::PKI::CAdES {
 
+extern ScriptableClass g_npClassOID;
 extern ScriptableClass g_npClassPrivateKey;
 
+void RegisterOIDMembers();
 void RegisterPrivateKeyMembers();
 
 }  // namespace Dedidav::PKI::CAdES

@@ -1,0 +1,54 @@
+#include "provider/key_services.h"
+
+#include <array>
+
+#include "provider/handles.h"
+#include "provider/software/public_key.h"
+#include "provider/software/reader.h"
+#include "provider/software/software_context.h"
+#include "provider/software/software_provider.h"
+
+namespace Dedidav::Platform {
+namespace {
+
+std::string RandomContainerName() {
+  std::array<BYTE, 16> random{};
+  Ossl::FillRandom(random);
+  return "imported-" + ToLowerAscii(ToHex(random));
+}
+
+// Null unless the handle is open, of a software provider and has a container.
+std::shared_ptr<OpenContainer> ContainerOf(HCRYPTPROV provider) {
+  const auto open = ContextHandles().Find(provider);
+  const auto* const context = open ? dynamic_cast<SoftwareContext*>(open->context.get()) : nullptr;
+  return context != nullptr ? context->container() : nullptr;
+}
+
+}  // namespace
+
+KeyLocation ImportPrivateKey(EVP_PKEY* key, DWORD keySpec, ByteView certificate, DWORD flags) {
+  Container container;
+  const StoredKey& stored =
+      container.keys[keySpec] = {(flags & CRYPT_EXPORTABLE) != 0, Ossl::Serialize(i2d_PUBKEY, key),
+                                 ToBytes(certificate), WritePrivateKey(key, /*pin=*/{})};
+  const KeyAlgorithm& algorithm = PublicKey(stored.publicKeyInfo, keySpec).algorithm();
+
+  const ContainerFile file({algorithm.family(), (flags & CRYPT_MACHINE_KEYSET) != 0},
+                           RandomContainerName());
+  file.Create(std::move(container));
+
+  // On Windows, only that RSA type signs SHA-2.
+  const DWORD type = algorithm.family() == Family::kRsa ? PROV_RSA_AES : algorithm.providerType;
+  return {ToWide(QualifiedContainerName(file.name(), CRYPT_UNIQUE)), SoftwareProviderName(type),
+          type, keySpec};
+}
+
+bool SharePin(HCRYPTPROV from, HCRYPTPROV to) {
+  const auto source = ContainerOf(from);
+  const auto target = ContainerOf(to);
+  return source && target && target->TakePinOf(*source);
+}
+
+bool IsContextOpen(HCRYPTPROV provider) { return ContextHandles().Find(provider) != nullptr; }
+
+}  // namespace Dedidav::Platform

@@ -1,0 +1,96 @@
+#include "keys/provider_search.h"
+
+#include <gost_provider.h>
+
+#include "support/machine.h"
+
+namespace Dedidav {
+namespace {
+
+// Ends a walk on a system that fails at every index without ever reporting the end.
+constexpr DWORD kMostProviders = 1024;
+
+class ProviderTypeEnumerator {
+ public:
+  // The next type; nothing at the end, or when the list cannot be read any further.
+  std::optional<DWORD> Next() {
+    DWORD type = 0;
+    DWORD nameSize = 0;
+    if (!CryptEnumProviderTypesA(index_++, nullptr, 0, &type, nullptr, &nameSize)) return {};
+    return type;
+  }
+
+ private:
+  DWORD index_ = 0;
+};
+
+// Empty when the provider lacks the algorithm.
+CCryptProv OpenIfAble(DWORD type, const WString& name, ALG_ID algorithm) {
+  CCryptProv provider = AcquireVerifyContext(type, name);
+  if (!ProviderSupportsAlgorithm(provider.get(), algorithm)) provider.reset();
+  return provider;
+}
+
+}  // namespace
+
+std::vector<ProviderEntry> ListProviders() {
+  std::vector<ProviderEntry> providers;
+  for (DWORD index = 0; index < kMostProviders; ++index) {
+    const HRESULT result = Guard([&] {
+      DWORD type = 0;
+      const auto name = QueryRecord<WCHAR>([&](WCHAR* text, DWORD* size) {
+        return CryptEnumProvidersW(index, nullptr, 0, &type, text, size);
+      });
+      providers.push_back({type, name.get()});
+    });
+    if (result == HRESULT_FROM_WIN32(ERROR_NO_MORE_ITEMS)) break;
+  }
+  return providers;
+}
+
+void ProviderEnumerator::Enumerate() {
+  for (const auto& [type, name] : ListProviders()) {
+    if (!OnProvider(name, type)) return;
+  }
+}
+
+std::vector<PROV_ENUMALGS_EX> ListAlgorithms(HCRYPTPROV provider) {
+  std::vector<PROV_ENUMALGS_EX> algorithms;
+  for (DWORD flags = CRYPT_FIRST;; flags = 0) {
+    PROV_ENUMALGS_EX record{};
+    DWORD size = sizeof record;
+    if (!CryptGetProvParam(provider, PP_ENUMALGS_EX, reinterpret_cast<BYTE*>(&record), &size,
+                           flags)) {
+      Check(LastErrorIs(ERROR_NO_MORE_ITEMS));
+      return algorithms;
+    }
+    algorithms.push_back(record);
+  }
+}
+
+bool ProviderSupportsAlgorithm(HCRYPTPROV provider, ALG_ID algorithm) {
+  return std::ranges::count(ListAlgorithms(provider), algorithm, &PROV_ENUMALGS_EX::aiAlgid) != 0;
+}
+
+CCryptProv FindProviderForAlgorithm(ALG_ID algorithm) {
+  Require(algorithm != 0, NTE_BAD_ALGID);
+  CCryptProv provider;
+  for (ProviderTypeEnumerator types; const auto type = types.Next();) {
+    Guard([&] { provider = OpenIfAble(*type, {}, algorithm); });  // a broken default is passed over
+    if (provider) return provider;
+  }
+  for (const auto& [type, name] : ListProviders()) {
+    provider = OpenIfAble(type, name, algorithm);
+    if (provider) return provider;
+  }
+  Throw(NTE_BAD_ALGID);
+}
+
+bool IsGostProvider(HCRYPTPROV provider) {
+  if (IsVistaOrLater() && NCryptIsKeyHandle(provider)) return false;
+  DWORD size = 0;
+  return CryptGetProvParam(provider, PP_BUILD_INFO, nullptr, &size, 0) &&
+         size == sizeof(GOST_BUILD_INFO);
+}
+
+}  // namespace Dedidav

@@ -1,0 +1,20 @@
+#include "keys/oid.h"
+
+#include "keys/script/classes.h"
+#include "script/binding.h"
+
+namespace Dedidav::PKI::CAdES {
+
+using OIDWrapper = ScriptableWrapper<CPPCadesNVOIDObject>;
+
+ScriptableClass g_npClassOID;
+
+void RegisterOIDMembers() {
+  using Oid = CPPCadesNVOIDObject;
+  Members<OIDWrapper>(g_npClassOID)
+      .Property<&Oid::get_Name, &Oid::put_Name>("Name")
+      .Property<&Oid::get_FriendlyName, &Oid::put_FriendlyName>("FriendlyName")
+      .Property<&Oid::get_Value, &Oid::put_Value>("Value");
+}
+
+}  // namespace Dedidav::PKI::CAdES
