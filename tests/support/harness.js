@@ -87,6 +87,13 @@ function openStore(name, mode, location) {
   return store;
 }
 
+function memoryStore(certificates, crls) {
+  var store = openStore('', 1, 0);
+  certificates.forEach(function (encoded) { store.Add(certificateOf(encoded)); });
+  (crls || []).forEach(function (encoded) { store.AddCRL(crlOf(encoded)); });
+  return store;
+}
+
 // A certificate that the scenario has installed with its key.
 function myCertificate(thumbprint) {
   return openStore('My').Certificates.Find(0, thumbprint).Item(1);
