@@ -1,6 +1,7 @@
 #include "plugin/object_factory.h"
 
 #include "about/script/classes.h"
+#include "certificates/script/classes.h"
 #include "messages/script/classes.h"
 #include "script/com_bridge.h"
 
@@ -15,10 +16,16 @@ struct FactoryRow {
 };
 
 const FactoryRow ObjectFactoryTable[] = {
+    {"capicom.certificate", g_npClassCertificate},
+    {"capicom.store", g_npClassStore},
+    {"pkivalidator.privatekeyusagevalidator", g_npClassPrivateKeyUsageValidator},
     {"zidariz.about", g_npClassAbout},
     {"zidariz.cadestools", g_npClassCadesTools},
+    {"zidariz.certificate", g_npClassCertificate},
+    {"zidariz.crl", g_npClassCRL},
     {"zidariz.hasheddata", g_npClassHashedData},
     {"zidariz.rawsignature", g_npClassRawSignature},
+    {"zidariz.store", g_npClassStore},
 };
 
 ScriptableClass& ClassOf(std::string_view progId) {

@@ -1,6 +1,7 @@
 #include "plugin/registrations.h"
 
 #include "about/script/classes.h"
+#include "certificates/script/classes.h"
 #include "keys/script/classes.h"
 #include "messages/script/classes.h"
 
@@ -14,8 +15,29 @@ void RegisterScriptClasses() {
   RegisterCadesToolsMembers();
   RegisterVersionMembers();
 
+  // certificates
+  RegisterBasicConstraintsMembers();
+  RegisterBlobsMembers();
+  RegisterCertificateMembers();
+  RegisterCertificatesMembers();
+  RegisterCertificateStatusMembers();
+  RegisterCRLMembers();
+  RegisterCRLsMembers();
+  RegisterEKUMembers();
+  RegisterEKUsMembers();
+  RegisterEncodedDataMembers();
+  RegisterErrorStatusesMembers();
+  RegisterExtendedKeyUsageMembers();
+  RegisterExtensionMembers();
+  RegisterExtensionsMembers();
+  RegisterKeyUsageMembers();
+  RegisterPrivateKeyUsageValidatorMembers();
+  RegisterPublicKeyMembers();
+  RegisterStoreMembers();
+
   // keys
   RegisterOIDMembers();
+  RegisterPrivateKeyMembers();
 
   // messages
   RegisterHashedDataMembers();

@@ -1,13 +1,12 @@
 // Names and decoders on encodings that openssl cannot be made to write.
 
 #include "base/der.h"
-#include "certificates/fields.h"
+#include "base/name_text.h"
+#include "support/encoding.h"
 #include "support/expect.h"
 
 namespace Dedidav {
 namespace {
-
-using PKI::CAdES::NameText;
 
 Bytes Hex(std::string_view digits) { return FromHex(digits).value(); }
 
