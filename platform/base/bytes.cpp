@@ -43,9 +43,7 @@ void Wipe(void* data, std::size_t size) noexcept {
 
 void Append(Bytes& bytes, ByteView more) { bytes.insert(bytes.end(), more.begin(), more.end()); }
 
-Bytes ToUtf16Bytes(std::basic_string_view<WCHAR> text) {
-  return ToBytes({reinterpret_cast<const BYTE*>(text.data()), text.size() * sizeof(WCHAR)});
-}
+Bytes ToUtf16Bytes(std::basic_string_view<WCHAR> text) { return ToBytes(AsBytes(text)); }
 
 std::basic_string<WCHAR> FromUtf16Bytes(ByteView bytes) {
   std::basic_string<WCHAR> text(bytes.size() / sizeof(WCHAR), 0);

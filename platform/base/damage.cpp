@@ -14,9 +14,9 @@ struct Reports {
   std::set<std::string> made;
 };
 
-// Settings are read while the module is loaded, possibly before this file's variables are made.
+// Made on first use and never destroyed: other static objects use it as the module comes and goes.
 Reports& TheReports() {
-  static Reports reports;
+  static Reports& reports = *new Reports;
   return reports;
 }
 

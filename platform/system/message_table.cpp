@@ -111,6 +111,7 @@ constexpr Message kMessages[] = {
     {CRYPT_E_HASH_VALUE, "The hash value does not match the data."},
     {CRYPT_E_INVALID_INDEX, "The index is out of range."},
     {CRYPT_E_RECIPIENT_NOT_FOUND, "The enveloped message has no such recipient."},
+    {CRYPT_E_CONTROL_TYPE, "The message does not support that operation."},
     {CRYPT_E_SIGNER_NOT_FOUND, "The signer or the signer's certificate cannot be found."},
     {CRYPT_E_ATTRIBUTES_MISSING, "The message lacks a required attribute."},
     {CRYPT_E_STREAM_MSG_NOT_READY, "The message is not complete yet."},
@@ -122,6 +123,11 @@ constexpr Message kMessages[] = {
     {CRYPT_E_NO_KEY_PROPERTY, "The certificate has no private key."},
     {CRYPT_E_NO_DECRYPT_CERT, "No certificate with a private key for decryption was found."},
     {CRYPT_E_NO_SIGNER, "The signed message has no such signer."},
+    {CRYPT_E_INVALID_NUMERIC_STRING, "The text has a character that a NumericString cannot hold."},
+    {CRYPT_E_INVALID_PRINTABLE_STRING,
+     "The text has a character that a PrintableString cannot hold."},
+    {CRYPT_E_INVALID_IA5_STRING, "The text has a character that is not ASCII."},
+    {CRYPT_E_INVALID_X500_STRING, "The text is not a valid distinguished name."},
 
     // ASN.1
     {CRYPT_E_ASN1_ERROR, "The ASN.1 data cannot be encoded or decoded."},

@@ -1,7 +1,5 @@
 #include "support/encoding.h"
 
-#include <cstring>
-
 namespace Dedidav {
 namespace {
 
@@ -120,14 +118,12 @@ Bytes DecodeBase64Text(ByteView input) {
 }
 
 Bytes Utf8ToWide(std::string_view text) {
-  return ToBytes(AsBytes(ToWide(text, CP_UTF8, MB_ERR_INVALID_CHARS)));
+  return ToUtf16Bytes(ToWide(text, CP_UTF8, MB_ERR_INVALID_CHARS));
 }
 
 std::string WideToUtf8(ByteView bytes) {
   Require(bytes.size() >= sizeof(WCHAR), HRESULT_FROM_WIN32(ERROR_INVALID_PARAMETER));
-  WString wide(bytes.size() / sizeof(WCHAR), 0);
-  std::memcpy(wide.data(), bytes.data(), wide.size() * sizeof(WCHAR));
-  return ToNarrow(wide);
+  return ToNarrow(FromUtf16Bytes(bytes));
 }
 
 Bytes DecodeContent(std::string_view text, ContentEncoding encoding) {

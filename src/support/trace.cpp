@@ -18,8 +18,6 @@ constexpr std::size_t kLongestLabel = 259;
 // The module's entry in the settings store, and the place where its lines go.
 class ModuleTrace {
  public:
-  // This also has the list of reports made before this object, so that it dies after it.
-  ModuleTrace() { SetDamageListener(nullptr); }
   ~ModuleTrace() {
     SetDamageListener(nullptr);
     Guard([&] { store_.UnregisterModule(module_); });
