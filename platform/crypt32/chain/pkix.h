@@ -17,6 +17,7 @@ using X509Path = std::span<X509* const>;
 inline void FreeCertificateStack(STACK_OF(X509) * stack) { sk_X509_pop_free(stack, X509_free); }
 
 using CertificateStack = Ossl::Owned<STACK_OF(X509), FreeCertificateStack>;
+using PointList = Ossl::Owned<CRL_DIST_POINTS, CRL_DIST_POINTS_free>;
 using VerifyStore = Ossl::Owned<X509_STORE, X509_STORE_free>;
 using VerifyContext = Ossl::Owned<X509_STORE_CTX, X509_STORE_CTX_free>;
 

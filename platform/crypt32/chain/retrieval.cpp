@@ -13,7 +13,6 @@ namespace Dedidav::Platform {
 namespace {
 
 using AccessList = Ossl::Owned<AUTHORITY_INFO_ACCESS, AUTHORITY_INFO_ACCESS_free>;
-using PointList = Ossl::Owned<CRL_DIST_POINTS, CRL_DIST_POINTS_free>;
 
 constexpr std::size_t kMaxOcspReplySize = 1 << 20;
 constexpr std::size_t kMaxCrlSize = 64 << 20;

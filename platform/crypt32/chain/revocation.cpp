@@ -1,6 +1,7 @@
 #include "crypt32/chain/revocation.h"
 
 #include "base/trust.h"
+#include "crypt32/chain/crl_candidates.h"
 #include "crypt32/chain/ocsp.h"
 #include "crypt32/parsed_context.h"
 
@@ -22,57 +23,6 @@ bool Contains(std::span<X509* const> certificates, X509* wanted) {
 void TakeGraver(Finding& finding, Finding other) {
   if (other.status > finding.status) finding = std::move(other);
 }
-
-// The CRLs that may speak for a certificate, the newest first, and who may have signed them.
-class CrlCandidates {
- public:
-  CrlCandidates(X509* certificate, ChainSources& sources, const ChainTime& time) {
-    for (const PCCRL_CONTEXT evidence : sources.Evidence()) {
-      bool fits = false;
-      Guard([&] { fits = !WrappedOcspResponse(evidence) && Fits(evidence, certificate, time); });
-      if (fits) contexts_.push_back(evidence);
-    }
-    std::ranges::stable_sort(contexts_, std::greater(), [](PCCRL_CONTEXT crl) {
-      return FromFileTime(crl->pCrlInfo->ThisUpdate);
-    });
-    std::set<Bytes> issuers;
-    for (const PCCRL_CONTEXT context : contexts_) {
-      crls.push_back(ParsedCrl(context));
-      if (!issuers.insert(ToBytes(AsBytes(context->pCrlInfo->Issuer))).second) continue;
-      for (const PCCERT_CONTEXT signer : sources.Named(X509_CRL_get_issuer(crls.back()))) {
-        signers.push_back(ParsedCertificate(signer));
-      }
-    }
-  }
-
-  void Record(const CrlVerdict& verdict, Finding& finding) const {
-    finding.status = verdict.status;
-    // The last CRL decided; those before it cover other reasons.
-    for (const CrlVerdict::Use& use : verdict.used) {
-      const PCCRL_CONTEXT context = *std::ranges::find(contexts_, use.crl, ParsedCrl);
-      if (use.isDelta) {
-        finding.delta = context;
-      } else {
-        finding.RestOn({.base = std::exchange(finding.base, context),
-                        .delta = std::exchange(finding.delta, nullptr)});
-      }
-    }
-  }
-
-  std::vector<X509_CRL*> crls;
-  std::vector<X509*> signers;
-
- private:
-  // Another's CRL can only be an indirect one, which says so in its issuing distribution point.
-  static bool Fits(PCCRL_CONTEXT context, X509* certificate, const ChainTime& time) {
-    X509_CRL* const crl = ParsedCrl(context);
-    return (X509_NAME_cmp(X509_CRL_get_issuer(crl), X509_get_issuer_name(certificate)) == 0 ||
-            X509_CRL_get_ext_by_NID(crl, NID_issuing_distribution_point, -1) >= 0) &&
-           time.IsFresh(certificate, X509_CRL_get0_lastUpdate(crl), X509_CRL_get0_nextUpdate(crl));
-  }
-
-  std::vector<PCCRL_CONTEXT> contexts_;
-};
 
 }  // namespace
 
@@ -168,18 +118,13 @@ Finding RevocationChecker::FromDistributionPoints(const Subject& subject) {
 // A false CRL may be the newest, so each that fails is put aside and the rest are tried again.
 Finding RevocationChecker::FromStoredCrls(const Subject& subject) {
   CrlCandidates candidates(subject.certificate(), sources_, time_);
-  while (!candidates.crls.empty() && Spend()) {
-    const CrlVerdict verdict =
-        CheckAgainstCrls(subject.path, candidates.crls, candidates.signers, time_);
-    X509_CRL* rejected = verdict.faulty;
-    if (rejected == nullptr) {
-      if (verdict.status == Finding::kUnknown) break;
-      Finding finding;
-      candidates.Record(verdict, finding);
-      rejected = FindUntrustedCrl(subject, verdict, finding);
-      if (rejected == nullptr) return finding;
-    }
-    std::erase(candidates.crls, rejected);
+  while (!candidates.empty() && Spend()) {
+    const CrlVerdict verdict = candidates.Check(subject.path);
+    Finding finding = candidates.FindingOf(verdict);
+    X509_CRL* const rejected =
+        verdict.faulty != nullptr ? verdict.faulty : FindUntrustedCrl(subject, verdict, finding);
+    if (rejected == nullptr) return finding.status == Finding::kUnknown ? Finding{} : finding;
+    candidates.Reject(rejected);
   }
   return {};
 }

@@ -1,13 +1,15 @@
 #include "crypt32/chain/sources.h"
 
+#include <set>
+
 #include "base/text.h"
 #include "crypt32/parsed_context.h"
 
 namespace Dedidav::Platform {
 namespace {
 
-bool SameCertificate(PCCERT_CONTEXT a, PCCERT_CONTEXT b) {
-  return Equal({a->pbCertEncoded, a->cbCertEncoded}, {b->pbCertEncoded, b->cbCertEncoded});
+std::string_view Encoding(PCCERT_CONTEXT certificate) {
+  return AsText({certificate->pbCertEncoded, certificate->cbCertEncoded});
 }
 
 // RFC 5280, 7.1: names match whatever their string types, letter case and spacing.
@@ -20,11 +22,9 @@ bool NamesMatch(ByteView encoded, const X509_NAME* name) {
 template <class Matches>
 std::vector<PCCERT_CONTEXT> Select(const std::vector<CertHandle>& certificates, Matches matches) {
   std::vector<PCCERT_CONTEXT> found;
+  std::set<std::string_view> seen;
   for (const CertHandle& certificate : certificates) {
-    const auto same = [&](PCCERT_CONTEXT other) {
-      return SameCertificate(certificate.get(), other);
-    };
-    if (matches(AsBytes(certificate->pCertInfo->Subject)) && std::ranges::none_of(found, same) &&
+    if (matches(AsBytes(certificate->pCertInfo->Subject)) && seen.insert(Encoding(certificate.get())).second &&
         Guard([&] { ParsedCertificate(certificate.get()); }) == S_OK) {
       found.push_back(certificate.get());
     }
@@ -54,7 +54,7 @@ std::vector<PCCERT_CONTEXT> ChainSources::Named(const X509_NAME* subject) const 
 
 bool ChainSources::IsInRoot(PCCERT_CONTEXT certificate) const {
   return std::ranges::any_of(std::span(certificates_).first(rootCount_), [&](const auto& root) {
-    return SameCertificate(root.get(), certificate);
+    return Encoding(root.get()) == Encoding(certificate);
   });
 }
 

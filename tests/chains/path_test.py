@@ -1,0 +1,92 @@
+"""Which path is found, and what is said about each of its elements."""
+
+from datetime import timedelta
+
+from chain_scenario import *
+from support import der
+from support.pki import AUTHORITY, Identity
+
+PAST = {"starts": timedelta(days=-3), "ends": timedelta(days=-2)}
+
+
+def damaged(identity):
+    certificate = der.parse(identity.der)
+    certificate[2].damage()
+    return certificate.der
+
+
+def recertified(authority, subject, parent, **terms):
+    """Another certificate for the name and key of `authority`."""
+    twin = Identity("gost256")
+    twin.certificate.write_bytes(parent.certify(authority.request(subject), AUTHORITY, **terms))
+    return twin
+
+
+class Paths(ChainScenario):
+    def setUp(self):
+        super().setUp()
+        self.middle = Authority("Middle", parent=self.root)
+        self.profile.add_crl(self.root.crl(), self.middle.crl())
+
+    def under(self, subject, **terms):
+        """The case of a sound certificate below a new authority, for any expectation."""
+        authority = Authority(subject, parent=self.root, **terms)
+        leaf = authority.issue("/O=Elsewhere/CN=Leaf")
+        return lambda expected: case(leaf, expected, issuers=[authority], crls=[authority.crl()])
+
+    def test_bits_of_each_element(self):
+        middle = self.middle
+        leaf = middle.issue("Leaf")
+        twin = Authority("Test Root")
+        constraint = {"extensions": {"nameConstraints": "critical, permitted;dirName:home"},
+                      "sections": "[home]\nO = Home"}
+        self.check({
+            "sound": case(leaf, [0, 0, 0], issuers=[middle]),
+            "the root itself": case(self.root, [0]),
+            "expired": case(middle.issue("Old", **PAST), [EXPIRED, 0, 0], issuers=[middle]),
+            "not yet valid": case(middle.issue("New", starts=timedelta(days=1)), [EXPIRED, 0, 0], issuers=[middle]),
+            "bad signature": case(damaged(leaf), [BAD_SIGNATURE, 0, 0], issuers=[middle]),
+            "no issuer": case(leaf, [PARTIAL | UNKNOWN]),
+            "a root of the same name": case(twin.issue("Leaf"), [0, UNTRUSTED], issuers=[twin], crls=[twin.crl()]),
+            "unknown critical extension": case(self.root.issue("Odd", extensions={"1.2.3.4": "critical, DER:0500"}),
+                                               [CRITICAL_EXTENSION | BAD_EXTENSION, 0]),
+            "expired issuer": self.under("Expired", **PAST)([0, EXPIRED, 0]),
+            "issuer is no authority":
+                self.under("Person", extensions={"basicConstraints": "CA:false"})([0, NOT_AN_AUTHORITY, 0]),
+            "name outside the constraint": self.under("Bound", **constraint)([NAME_NOT_PERMITTED, 0, 0]),
+        })
+
+    def test_only_root_gives_trust(self):
+        other = Authority("Other Root", kind="rsa")
+        self.profile.add_intermediate(other, self.middle)
+        self.profile.add_crl(other.crl())
+        self.check({"root in CA": case(other.issue("Leaf"), [0, UNTRUSTED]),
+                    "issuer in CA": case(self.middle.issue("Leaf", kind="gost512"), [0, 0, 0])})
+
+    def test_forgeable_digest(self):
+        authority = Authority("Careless", kind="rsa", parent=self.root)
+        crl = authority.crl()
+        authority.digest = "md5"
+        self.check({"md5": case(authority.issue("Leaf"), [BAD_SIGNATURE, 0, 0], issuers=[authority], crls=[crl])})
+
+    def test_good_path_is_found_among_bad_ones(self):
+        stranger = Authority("Stranger")
+        expired = recertified(self.middle, "Middle", self.root, **PAST)
+        foreign = recertified(self.middle, "Middle", stranger)
+        revoked = recertified(self.middle, "Middle", self.root)
+        self.root.revoke(revoked)
+        leaf, crls = self.middle.issue("Leaf"), [self.root.crl(starts=timedelta(minutes=1))]
+        bad = [stranger, foreign, expired, revoked]
+        self.check({"with the good one": case(leaf, [0, 0, 0], issuers=[*bad, self.middle], crls=crls),
+                    "without it": case(leaf, [0, REVOKED, 0], issuers=[stranger, foreign, revoked], crls=crls)})
+
+    def test_authorities_that_certify_each_other(self):
+        first, second = Authority("First"), Authority("Second")
+        circle = [recertified(first, "First", second), recertified(second, "Second", first)]
+        self.check({"circle": case(first.issue("Leaf"), [UNKNOWN, UNKNOWN, PARTIAL | UNKNOWN], issuers=circle)})
+
+    def test_untrusted_certificate_sends_us_nowhere(self):
+        stranger = Authority("Stranger")
+        leaf = stranger.issue("Leaf", extensions=self.server.revocation_pointers(stranger))
+        self.check({"stranger": case(leaf, [UNKNOWN, UNTRUSTED], issuers=[stranger])})
+        self.assertEqual(self.server.requests, [])

@@ -1,0 +1,142 @@
+"""Revocation by stored CRLs, distribution points and OCSP, with servers that lie or fail."""
+
+import time
+from datetime import timedelta
+
+from chain_scenario import *
+from support import openssl
+from support.services import *
+
+HOUR = 3600
+CERT_E_REVOKED = 0x800B010C
+CERT_E_REVOCATION_FAILURE = 0x800B010E
+STALE = {"starts": timedelta(days=-2), "ends": timedelta(days=-1)}
+
+
+class Revocation(ChainScenario):
+    def leaf(self, crl=None, ocsp=None, revoked=False):
+        """A certificate that names these services."""
+        leaf = self.root.issue("Leaf", extensions=pointers(crl and self.server.add(crl), ocsp and self.server.add(ocsp)))
+        if revoked:
+            self.root.revoke(leaf)
+        return leaf
+
+    def responder(self, issuer=None, extensions=None, **terms):
+        signer = (issuer or self.root).issue("Responder", extensions={**OCSP_SIGNING, **(extensions or {})}, **terms)
+        return signer, ocsp_responder(self.root, signer)
+
+    def test_stored_crls(self):
+        root, good, bad = self.root, self.leaf(), self.leaf()
+        before = root.crl(starts=timedelta(hours=-1))
+        root.revoke(bad)
+        twin = Authority("Test Root")
+        forged = twin.crl(starts=timedelta(minutes=1))
+        self.check({
+            "good": case(good, [0, 0], crls=[root.crl()]),
+            "revoked": case(bad, [REVOKED, 0], crls=[root.crl()]),
+            "none": case(good, [UNKNOWN, 0]),
+            "stale": case(good, [UNKNOWN, 0], crls=[root.crl(**STALE)]),
+            "from the future": case(good, [UNKNOWN, 0], crls=[root.crl(starts=timedelta(hours=1))]),
+            "forged": case(bad, [UNKNOWN, 0], crls=[forged], issuers=[twin]),
+        })
+        self.profile.add_crl(root.crl())
+        self.check({"an older one hides nothing": case(bad, [REVOKED, 0], crls=[before]),
+                    "nor does a forged one": case(bad, [REVOKED, 0], crls=[forged], issuers=[twin])})
+
+    def test_distribution_points(self):
+        point = crl_point(self.root)
+        file = self.profile.folder / "root.crl"
+        file.write_bytes(self.root.crl())
+        self.check({
+            "good": case(self.leaf(crl=point), [0, 0]),
+            "revoked": case(self.leaf(crl=point, revoked=True), [REVOKED, 0]),
+            "after a stale stored one": case(self.leaf(crl=point), [0, 0], crls=[self.root.crl(**STALE)]),
+            "redirected": case(self.leaf(crl=redirect(self.server.add(point))), [0, 0]),
+            "stale": case(self.leaf(crl=crl_point(self.root, **STALE)), [UNKNOWN, 0]),
+            "bad signature": case(self.leaf(crl=wrong_signature(point)), [UNKNOWN, 0]),
+            "no CRL": case(self.leaf(crl=lambda _: b"<html>"), [UNKNOWN | OFFLINE, 0]),
+            "endless": case(self.leaf(crl=oversize), [UNKNOWN | OFFLINE, 0]),
+            "a file": case(self.root.issue("Leaf", extensions=pointers(file.as_uri())), [UNKNOWN, 0]),
+            "redirected to a file": case(self.leaf(crl=redirect(file.as_uri())), [UNKNOWN | OFFLINE, 0]),
+        })
+
+    def test_one_download_serves_many_certificates(self):
+        named = self.server.revocation_pointers(self.root, ocsp=False)
+        self.check({name: case(self.root.issue(name, extensions=named), [0, 0]) for name in "AB"})
+        self.assertEqual(len(self.server.requests), 1)
+
+    def test_ocsp_answers(self):
+        root, honest = self.root, ocsp_responder(self.root)
+
+        def made_in_advance(identity):
+            return honest(openssl("ocsp", "-issuer", root.certificate, "-cert", identity.certificate,
+                                  "-no_nonce", "-reqout", "-"))
+
+        about_another = made_in_advance(self.leaf())
+        own = self.leaf(ocsp=lambda _: made_in_advance(own))
+        forgetful = Authority("Forgetful", parent=root)
+        forgotten = forgetful.issue("Leaf", extensions=self.server.revocation_pointers(forgetful, crl=False))
+        forgetful.index.write_text("")
+        unsigned = wrong_signature(ocsp_responder(root, options=["-resp_no_certs"]))
+        self.check({
+            "good": case(self.leaf(ocsp=honest), [0, 0]),
+            "revoked": case(self.leaf(ocsp=honest, revoked=True), [REVOKED, 0]),
+            "without nextUpdate": case(self.leaf(ocsp=ocsp_responder(root, options=[])), [0, 0]),
+            "made in advance": case(own, [0, 0]),
+            "about another certificate": case(self.leaf(ocsp=lambda _: about_another), [UNKNOWN, 0]),
+            "unknown to the responder": case(forgotten, [UNKNOWN, 0, 0], issuers=[forgetful], crls=[root.crl()]),
+            "wrong nonce": case(self.leaf(ocsp=wrong_nonce(honest)), [UNKNOWN | OFFLINE, 0]),
+            "bad signature": case(self.leaf(ocsp=unsigned), [UNKNOWN, 0]),
+            "then the CRL": case(self.leaf(ocsp=unsigned, crl=crl_point(root), revoked=True), [REVOKED, 0]),
+        })
+
+    def test_who_may_answer(self):
+        checked = {"noCheck": None, **self.server.revocation_pointers(self.root, ocsp=False)}
+        dismissed, by_dismissed = self.responder(extensions=checked)
+        self.root.revoke(dismissed)
+        other_root = Authority("Other Root")
+        self.profile.trust(other_root)
+        responders = {
+            "a delegate": (0, self.responder()[1]),
+            "a delegate in good standing": (0, self.responder(extensions=checked)[1]),
+            "a revoked delegate": (UNKNOWN, by_dismissed),
+            "an expired delegate": (UNKNOWN, self.responder(**STALE)[1]),
+            "any customer of the authority": (UNKNOWN, self.responder(extensions={"extendedKeyUsage": None})[1]),
+            "another root's delegate": (UNKNOWN, self.responder(other_root)[1]),
+            "another root": (UNKNOWN, ocsp_responder(self.root, other_root)),
+        }
+        self.check({name: case(self.leaf(ocsp=service), [bits, 0]) for name, (bits, service) in responders.items()})
+
+    def test_silent_server(self):
+        leaf = self.leaf(ocsp=never_answers)
+        start = time.monotonic()
+        self.check({"silent": case(leaf, [UNKNOWN | OFFLINE, 0])})
+        self.assertLess(time.monotonic() - start, 25)
+
+    def test_evidence_serves_again_offline(self):
+        checked = {"noCheck": None, **self.server.revocation_pointers(self.root, ocsp=False)}
+        for name, leaf, count in [("CRL", self.leaf(crl=crl_point(self.root)), 1),
+                                  ("OCSP", self.leaf(ocsp=self.responder()[1]), 1),
+                                  ("OCSP and its responder's CRL", self.leaf(ocsp=self.responder(extensions=checked)[1]), 2)]:
+            with self.subTest(name):
+                code, evidence = self.probe("evidence", leaf.der)
+                self.assertEqual((code, len(evidence)), (0, count))
+                self.server.requests.clear()
+                self.assertEqual([self.probe("judge", leaf.der, seconds, *given)[0] for seconds, given in
+                                  [(0, evidence), (-HOUR, evidence), (48 * HOUR, evidence), (0, [])]],
+                                 [0, 0, CERT_E_REVOCATION_FAILURE, CERT_E_REVOCATION_FAILURE])
+                self.assertEqual(self.server.requests, [])
+
+    def test_as_of_a_past_time(self):
+        leaf = self.leaf(ocsp=ocsp_responder(self.root))
+        _, good_news = self.probe("evidence", leaf.der)
+        self.root.revoke(leaf)
+        crl = self.root.crl()
+        self.assertEqual(self.probe("judge", leaf.der, -HOUR, crl)[0], 0)
+        self.assertEqual(self.probe("judge", leaf.der, 1, *good_news, crl)[0], CERT_E_REVOKED)
+
+        # A CRL that is younger than a certificate's end need not list it any more.
+        expired = self.root.issue("Expired", ends=timedelta(hours=-1))
+        in_its_life = self.root.crl(starts=timedelta(hours=-2))
+        self.assertEqual(self.probe("judge", expired.der, -3 * HOUR, in_its_life)[0], 0)
+        self.assertEqual(self.probe("judge", expired.der, -3 * HOUR, crl)[0], CERT_E_REVOCATION_FAILURE)
