@@ -23,7 +23,7 @@ class Pkits(Scenario):
         self.profile.trust(SimpleNamespace(der=ANCHOR.read_bytes()))
         found = self.profile.run("validate.js", {
             "shared": {"certificates": [file.read_bytes() for file in files if not file.stem.endswith("EE")],
-                       "crls": [file.read_bytes() for file in sorted((PKITS / "crls").iterdir())]},
+                       "crls": sorted({file.read_bytes() for file in (PKITS / "crls").iterdir()})},
             "cases": {file.stem: {"certificate": file.read_bytes()} for file in named},
         })
         wrong = {name: bits for name, bits in found.items() if name.startswith("Invalid") != any(bits)}
