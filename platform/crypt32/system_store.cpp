@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "crypt32/store.h"
+#include "ossl/ossl.h"
 
 namespace Dedidav::Platform {
 namespace {
@@ -32,6 +33,7 @@ bool IsWritable(std::string path) {
 
 // Shelves stay for the life of the process, since every chain opens the same few stores anew.
 std::shared_ptr<Shelf> ShelfOf(const ProfileFolder& folder) {
+  Ossl::Start();  // first, so that at exit OpenSSL outlives the parsed keys on the shelves
   static std::mutex mutex;
   static std::map<std::string, std::shared_ptr<Shelf>> shelves;
   const std::lock_guard lock(mutex);
