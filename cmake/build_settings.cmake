@@ -12,6 +12,12 @@ set(ZAVUZED_CSP1_COMPONENT "{FE973E3C-2634-41A3-B2F9-429DD2FAB804}"
     CACHE STRING "Installer component of nvcsp1.dll")
 set(ZAVUZED_CSP2_COMPONENT "{5B9D25B1-5C76-4520-B5F4-A5DF582C0E41}"
     CACHE STRING "Installer component of nvcsp2.dll")
+set(ZAVUZED_SETTINGS_EXTENSIONS
+    omgiohjkpbmfoddjdbmggdpdjhhiodbp
+    ienjgcpcegeeakbnlfhipcejepknblnk
+    habiilojielhpbbhbladfbgklcocmlbd
+    CACHE STRING "Identifiers of the browser extensions that carry the settings page")
 
+list(JOIN ZAVUZED_SETTINGS_EXTENSIONS "\"), WIDE(\"" settings_extensions)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/build_settings.h.in
                ${PROJECT_BINARY_DIR}/generated/build_settings.h @ONLY)

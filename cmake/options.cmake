@@ -1,6 +1,7 @@
 # What holds for every target.
 
 set(ZAVUZED_SANITIZERS "" CACHE STRING "Sanitizers to build with, as -fsanitize takes them")
+option(CMAKE_UNITY_BUILD "Compile each folder as one unit: see unity.cmake" ON)
 
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
@@ -14,12 +15,15 @@ set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
 
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-Wall;-Wextra;-Werror>")
 
+# ZAVUZED_SYSTEM ends the names of the few files that differ by system.
 if(WIN32)
+  set(ZAVUZED_SYSTEM windows)
   add_compile_definitions(UNICODE _UNICODE NOMINMAX NOGDI WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601
                           CERT_CHAIN_PARA_HAS_EXTRA_FIELDS CMSG_SIGNER_ENCODE_INFO_HAS_CMS_FIELDS
                           CRYPT_SIGN_MESSAGE_PARA_HAS_CMS_FIELDS)
   add_link_options(-static)
 else()
+  set(ZAVUZED_SYSTEM unix)
   add_compile_definitions(_GLIBCXX_ASSERTIONS)
   add_compile_options(-fstack-protector-strong)
   find_package(PkgConfig REQUIRED)

@@ -64,7 +64,7 @@ ExitCode Main(const std::vector<std::string>& words) {
     return kBadUsage;
   }
   const std::string script = ReadWholeFile(command->script);
-  const PluginModule module;
+  const LoadedModule module;
   Page(module.functions(), command->page).Run(script, command->script);
   return kSuccess;
 }

@@ -13,12 +13,12 @@ std::vector<std::string> CommandLine(int argc, char** argv);
 
 // The module that was built with this program, loaded and initialised as a browser of this system
 // does it. Throws std::runtime_error.
-class PluginModule {
+class LoadedModule {
  public:
-  PluginModule();
-  PluginModule(const PluginModule&) = delete;
-  PluginModule& operator=(const PluginModule&) = delete;
-  ~PluginModule() { shutdown_(); }
+  LoadedModule();
+  LoadedModule(const LoadedModule&) = delete;
+  LoadedModule& operator=(const LoadedModule&) = delete;
+  ~LoadedModule() { shutdown_(); }
 
   const NPPluginFuncs& functions() const { return functions_; }
 

@@ -31,7 +31,7 @@ std::vector<std::string> CommandLine(int, char**) {
   return arguments;
 }
 
-PluginModule::PluginModule() {
+LoadedModule::LoadedModule() {
   const HMODULE module = LoadLibraryW(L"npzavuzed.dll");  // found in the program's folder
   if (module == nullptr) throw std::runtime_error("Cannot load npzavuzed.dll");
   shutdown_ = EntryPoint<NPError NP_CALL()>(module, "NP_Shutdown");

@@ -18,25 +18,27 @@ const T* Create(DWORD encoding, const BYTE* encoded, DWORD size) {
 
 }  // namespace
 
-Context::Context(HCERTSTORE store, Place place)
+EntryContext::EntryContext(HCERTSTORE store, Place place)
     : store_(CertDuplicateStore(store)), place_(std::move(place)) {}
 
-void Context::SetProperty(DWORD id, const std::optional<Bytes>& value) const {
+void EntryContext::SetProperty(DWORD id, const std::optional<Bytes>& value) const {
   if (!store_) return place_.entry->SetProperty(id, value);
   Store::Behind(store()).access(place_).SetProperty(*place_.entry, id, value);
 }
 
-void Context::RemoveFromStore() const { Store::Behind(store()).access(place_).Remove(entry()); }
+void EntryContext::RemoveFromStore() const {
+  Store::Behind(store()).access(place_).Remove(entry());
+}
 
 CertificateContext::CertificateContext(HCERTSTORE store, Place place)
     : CERT_CONTEXT{X509_ASN_ENCODING, EncodedOf(place), SizeOf(place),
                    place.entry->content().certificateInfo(), store},
-      Context(store, std::move(place)) {}
+      EntryContext(store, std::move(place)) {}
 
 CrlContext::CrlContext(HCERTSTORE store, Place place)
     : CRL_CONTEXT{X509_ASN_ENCODING, EncodedOf(place), SizeOf(place),
                   place.entry->content().crlInfo(), store},
-      Context(store, std::move(place)) {}
+      EntryContext(store, std::move(place)) {}
 
 const CertificateContext& Behind(PCCERT_CONTEXT certificate) {
   Require(certificate != nullptr, E_INVALIDARG);

@@ -8,10 +8,10 @@ namespace Dedidav::Platform {
 
 // Each step through a store makes a new context; a duplicate is the same one. A context keeps its
 // store open.
-class Context : public ReferenceCounted {
+class EntryContext : public ReferenceCounted {
  public:
   // `store` is null for an entry that is in none.
-  Context(HCERTSTORE store, Place place);
+  EntryContext(HCERTSTORE store, Place place);
 
   HCERTSTORE store() const { return store_.get(); }
   const Place& place() const { return place_; }
@@ -27,7 +27,7 @@ class Context : public ReferenceCounted {
   Place place_;
 };
 
-struct CertificateContext : CERT_CONTEXT, Context {
+struct CertificateContext : CERT_CONTEXT, EntryContext {
   static constexpr ContentKind kKind = ContentKind::kCertificate;
 
   CertificateContext(HCERTSTORE store, Place place);
@@ -36,7 +36,7 @@ struct CertificateContext : CERT_CONTEXT, Context {
   mutable AcquiredKeys acquiredKeys;
 };
 
-struct CrlContext : CRL_CONTEXT, Context {
+struct CrlContext : CRL_CONTEXT, EntryContext {
   static constexpr ContentKind kKind = ContentKind::kCrl;
 
   CrlContext(HCERTSTORE store, Place place);

@@ -7,13 +7,13 @@ using namespace Dedidav::Platform;
 
 namespace {
 
-Bytes StoredProperty(const Context& context, DWORD id) {
+Bytes StoredProperty(const EntryContext& context, DWORD id) {
   std::optional<Bytes> value = context.entry().FindProperty(id);
   Require(value.has_value(), CRYPT_E_NOT_FOUND);
   return std::move(*value);
 }
 
-Bytes CommonProperty(const Context& context, DWORD id) {
+Bytes CommonProperty(const EntryContext& context, DWORD id) {
   if (id == CERT_SHA1_HASH_PROP_ID) return context.content().thumbprint();
   if (id == CERT_MD5_HASH_PROP_ID) return Ossl::Digest(EVP_md5(), context.content().encoded());
   return StoredProperty(context, id);
@@ -24,7 +24,7 @@ Bytes CommonProperty(const Context& context, DWORD id) {
 BOOL CertGetCertificateContextProperty(PCCERT_CONTEXT certificate, DWORD id, void* data,
                                        DWORD* size) {
   return GuardApi([&] {
-    const Context& context = Behind(certificate);
+    const EntryContext& context = Behind(certificate);
     if (id == CERT_KEY_PROV_INFO_PROP_ID) {
       RecordWriter out(data, size);
       ParseKeyLink(StoredProperty(context, id), out);

@@ -11,7 +11,7 @@ using namespace Dedidav::Platform;
 
 namespace {
 
-constexpr DWORD kKnownFlags =
+constexpr DWORD kKnownImportFlags =
     CRYPT_EXPORTABLE | CRYPT_USER_PROTECTED | CRYPT_MACHINE_KEYSET | CRYPT_USER_KEYSET;
 
 // The containers of one import. They are deleted again unless all of it succeeds.
@@ -77,7 +77,7 @@ std::vector<Item*> CertificatesOf(const PfxKey& key, std::vector<Item>& items) {
 
 HCERTSTORE PFXImportCertStore(CRYPT_DATA_BLOB* pfx, LPCWSTR password, DWORD flags) {
   return GuardApi([&] {
-    Require(pfx != nullptr && (flags & ~kKnownFlags) == 0, E_INVALIDARG);
+    Require(pfx != nullptr && (flags & ~kKnownImportFlags) == 0, E_INVALIDARG);
     Require(!(flags & CRYPT_MACHINE_KEYSET) || !(flags & CRYPT_USER_KEYSET), E_INVALIDARG);
     const PfxContents contents = ReadPfx(AsBytes(*pfx), password ? password : WStringView());
     std::vector<Item> items = ItemsOf(contents);

@@ -64,6 +64,8 @@ constexpr Message kMessages[] = {
     {ERROR_RESOURCE_TYPE_NOT_FOUND, "The module has no resource of that type."},
     {ERROR_INVALID_STATE, "The object is not in the right state for the operation."},
     {ERROR_FILE_READ_ONLY, "The file or store is read-only."},
+    {ERROR_INTERNET_INVALID_URL, "The address is not a valid URL."},
+    {ERROR_INTERNET_UNRECOGNIZED_SCHEME, "The address does not start with a scheme."},
 
     // General and COM
     {E_NOTIMPL, "Not implemented."},

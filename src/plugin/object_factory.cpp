@@ -4,6 +4,7 @@
 #include "certificates/script/classes.h"
 #include "messages/script/classes.h"
 #include "script/com_bridge.h"
+#include "site/script/classes.h"
 
 namespace Dedidav {
 namespace {
@@ -20,6 +21,8 @@ const FactoryRow ObjectFactoryTable[] = {
     {"capicom.store", g_npClassStore},
     {"pkivalidator.privatekeyusagevalidator", g_npClassPrivateKeyUsageValidator},
     {"zidariz.about", g_npClassAbout},
+    {kAboutProgId, g_npClassAbout},
+    {kConfigurationProgId, g_npClassPluginConfiguration},
     {"zidariz.cadestools", g_npClassCadesTools},
     {"zidariz.certificate", g_npClassCertificate},
     {"zidariz.crl", g_npClassCRL},

@@ -4,11 +4,16 @@
 #include "certificates/script/classes.h"
 #include "keys/script/classes.h"
 #include "messages/script/classes.h"
+#include "site/script/classes.h"
 
 namespace Dedidav {
 
 void RegisterScriptClasses() {
   using namespace PKI::CAdES;
+
+  // site
+  RegisterPluginConfigurationMembers();
+  RegisterTrustedSitesMembers();
 
   // about
   RegisterAboutMembers();

@@ -3,6 +3,8 @@
 #include "plugin/object_factory.h"
 #include "script/conversions.h"
 #include "script/error_path.h"
+#include "site/script/approval.h"
+#include "site/script/internal_provider.h"
 
 namespace Dedidav {
 
@@ -24,6 +26,12 @@ bool RootScriptableObject::Invoke(NPIdentifier name, Arguments arguments, OwnedV
 
 ObjectRef RootScriptableObject::CreateObject(std::string_view name) const {
   const std::string progId = ToLowerAscii(name);
+  EnsureInternalCsp(npp());
+  if (progId == kConfigurationProgId) {
+    CheckConfigurationPage(npp());
+  } else if (progId != kAboutProgId) {
+    CheckSiteApproved(npp());
+  }
   return comMode_ ? CreateDispatchObject(npp(), progId) : CreateNativeObject(npp(), progId);
 }
 

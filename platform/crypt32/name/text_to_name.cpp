@@ -13,13 +13,13 @@ constexpr WStringView kBlanks = u" \t\r\n";
 constexpr WStringView kOidPrefix = u"oid.";
 constexpr DWORD kFormBits = 0xFFFF;
 
-struct Attribute {
+struct WrittenAttribute {
   WString key;
   WString value;
   bool isQuoted = false;
 };
 
-using RelativeName = std::vector<Attribute>;
+using WrittenRelativeName = std::vector<WrittenAttribute>;
 
 WStringView Trimmed(WStringView text) {
   text.remove_prefix(std::min(text.find_first_not_of(kBlanks), text.size()));
@@ -42,8 +42,8 @@ class NameParser {
         allowsQuotes_(!(flags & CERT_NAME_STR_NO_QUOTING_FLAG)) {}
 
   // In the order of the text. A separator may follow the last attribute.
-  std::vector<RelativeName> Parse() {
-    std::vector<RelativeName> name;
+  std::vector<WrittenRelativeName> Parse() {
+    std::vector<WrittenRelativeName> name;
     bool continuesLast = false;
     while (!Trimmed(rest_).empty()) {
       if (!continuesLast) name.emplace_back();
@@ -57,8 +57,8 @@ class NameParser {
 
  private:
   // Stops at the separator.
-  Attribute ReadAttribute() {
-    Attribute attribute;
+  WrittenAttribute ReadAttribute() {
+    WrittenAttribute attribute;
     attribute.key = Trimmed(TakeUntil(u"="));
     Require(Skip(u'='), CRYPT_E_INVALID_X500_STRING);
     while (Skip(u' ') || Skip(u'\t')) continue;
@@ -140,7 +140,7 @@ Bytes EncodeHexValue(WString digits) {
   return Der::Octets(*octets);
 }
 
-Bytes EncodeValue(const std::string& oid, const Attribute& attribute, DWORD flags) {
+Bytes EncodeValue(const std::string& oid, const WrittenAttribute& attribute, DWORD flags) {
   WString value = attribute.value;
   if (!attribute.isQuoted && value.starts_with(u'#')) return EncodeHexValue(value.substr(1));
   if (oid == szOID_RSA_emailAddr && (flags & CERT_NAME_STR_ENABLE_PUNYCODE_FLAG)) {
@@ -152,9 +152,9 @@ Bytes EncodeValue(const std::string& oid, const Attribute& attribute, DWORD flag
 }
 
 // RelativeDistinguishedName ::= SET OF SEQUENCE { type OBJECT IDENTIFIER, value ANY }
-Bytes EncodeRelativeName(const RelativeName& attributes, DWORD flags) {
+Bytes EncodeRelativeName(const WrittenRelativeName& attributes, DWORD flags) {
   std::vector<Bytes> encoded;
-  for (const Attribute& attribute : attributes) {
+  for (const WrittenAttribute& attribute : attributes) {
     const std::string oid = OidOfKey(attribute.key);
     encoded.push_back(Der::Sequence({Der::Oid(oid), EncodeValue(oid, attribute, flags)}));
   }
@@ -173,7 +173,7 @@ BOOL CertStrToNameW(DWORD, LPCWSTR text, DWORD flags, void*, BYTE* encoded, DWOR
     // The simple form has no keys, and so cannot be read back.
     Require(text && !errorPosition && (flags & kFormBits) != CERT_SIMPLE_NAME_STR, E_INVALIDARG);
     std::vector<Bytes> name;
-    for (const RelativeName& part : NameParser(text, flags).Parse()) {
+    for (const WrittenRelativeName& part : NameParser(text, flags).Parse()) {
       name.push_back(EncodeRelativeName(part, flags));
     }
     if (flags & CERT_NAME_STR_REVERSE_FLAG) std::ranges::reverse(name);

@@ -29,6 +29,9 @@ constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 
+// The event log
+constexpr WORD EVENTLOG_ERROR_TYPE = 1;
+
 extern "C" {
 DWORD GetLastError();
 void SetLastError(DWORD error);
@@ -58,6 +61,11 @@ DWORD GetCurrentProcessId();
 DWORD GetCurrentThreadId();
 BOOL GetUserNameW(LPWSTR out, DWORD* size);
 void GetLocalTime(SYSTEMTIME* time);
+
+HANDLE RegisterEventSourceW(LPCWSTR server, LPCWSTR source);
+BOOL ReportEventW(HANDLE source, WORD type, WORD category, DWORD event, void* user, WORD count,
+                  DWORD dataSize, LPCWSTR* texts, void* data);
+BOOL DeregisterEventSource(HANDLE source);
 
 // Writes to the standard error stream.
 void OutputDebugStringA(LPCSTR text);

@@ -21,7 +21,7 @@
 namespace Dedidav::Platform {
 namespace {
 
-constexpr int kVersion = 1;
+constexpr int kFormatVersion = 1;
 
 Bytes EncodeDescription(const Container& container) {
   std::vector<Bytes> keys;
@@ -34,7 +34,7 @@ Bytes EncodeDescription(const Container& container) {
     extensions.push_back(Der::Sequence(
         {Der::Oid(oid), Der::Boolean(extension.critical), Der::Octets(extension.value)}));
   }
-  return Der::Sequence({Der::Integer(kVersion),
+  return Der::Sequence({Der::Integer(kFormatVersion),
                         Der::Encode(Der::kUtf8String, AsBytes(container.name)),
                         Der::Boolean(container.hasPin), Der::EncodeList(Der::kSequence, keys),
                         Der::EncodeList(Der::kSequence, extensions)});
@@ -58,7 +58,7 @@ void ReadExtension(Der::Reader fields, Container& container) {
 
 Container ReadContainer(Der::Reader file) {
   Der::Reader description = file.Enter();
-  Require(description.ReadInteger() == kVersion, NTE_KEYSET_ENTRY_BAD);
+  Require(description.ReadInteger() == kFormatVersion, NTE_KEYSET_ENTRY_BAD);
   Container container;
   container.name = AsText(description.Read(Der::kUtf8String).content);
   container.hasPin = description.ReadBoolean();

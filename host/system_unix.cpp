@@ -18,7 +18,7 @@ void* Loaded(void* address) {
 
 std::vector<std::string> CommandLine(int argc, char** argv) { return {argv + 1, argv + argc}; }
 
-PluginModule::PluginModule() {
+LoadedModule::LoadedModule() {
   const auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
   void* const module = Loaded(dlopen((folder / "lib/libnpzavuzed.so").c_str(), RTLD_LAZY));
   using Initialize = NPError (*)(NPNetscapeFuncs*, NPPluginFuncs*);

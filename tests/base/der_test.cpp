@@ -1,0 +1,72 @@
+#include "base/der.h"
+
+#include "base/file_time.h"
+#include "support/expect.h"
+
+namespace Dedidav::Der {
+namespace {
+
+Bytes Hex(std::string_view text) { return FromHex(text).value(); }
+
+// The encodings are those of `openssl asn1parse -genstr`.
+TEST(Der, AgreesWithOpenSslOnIdentifiersAndIntegers) {
+  for (const auto& [dotted, der] : {std::pair{"1.2.643.7.1.1.2.2", "06082A85030701010202"},
+                                    {"0.39.0", "06022700"},
+                                    {"2.999.3", "0603883703"},
+                                    {"2.25.329800735698586629295641978511506172918",
+                                     "06146983F09DA7EBCFDEE0C7A1A7B2C0948CC8F9D776"}}) {
+    EXPECT_EQ(ToHex(Oid(dotted)), der);
+    EXPECT_EQ(Reader(Hex(der)).ReadOid(), dotted);
+  }
+  for (const auto& [number, der] :
+       {std::pair{0, "020100"}, {128, "02020080"}, {-128, "020180"}, {-129, "0202FF7F"}}) {
+    EXPECT_EQ(ToHex(Integer(number)), der);
+    EXPECT_EQ(Reader(Hex(der)).ReadInteger(), number);
+  }
+  for (const char* text : {"", "1", "1.", "3.1", "1.40", "1.2.", "1..2", "1.2.x", "1.-2"}) {
+    EXPECT_FAILS(CRYPT_E_ASN1_ERROR, Oid(text)) << text;
+  }
+}
+
+TEST(Der, ChoosesTheTimeTypeByTheYear) {
+  for (const auto& [tag, text] : {std::pair{kUtcTime, "491231235959Z"},
+                                  {kUtcTime, "500101000000Z"},
+                                  {kGeneralizedTime, "20500101000000Z"},
+                                  {kGeneralizedTime, "19491231235959Z"}}) {
+    const Bytes der = Encode(tag, AsBytes(text));
+    EXPECT_EQ(Time(Reader(der).ReadTime()), der) << text;
+  }
+  const auto read = [](const char* text) {
+    return Reader(Encode(kGeneralizedTime, AsBytes(text))).ReadTime();
+  };
+  EXPECT_EQ(FromFileTime(read("19700101000001.25Z")), TimePoint(std::chrono::milliseconds(1250)));
+  for (const char* text :
+       {"20230229000000Z", "20240101000000", "202401010000Z", "20240101000000.Z"}) {
+    EXPECT_FAILS(CRYPT_E_ASN1_CORRUPT, read(text)) << text;
+  }
+}
+
+TEST(Der, ReadsIndefiniteLengthsAndPiecedOctets) {
+  const Bytes ber = Hex("3080248004014124030401420000050000000101FF");
+  Reader outer(ber);
+  Reader inner = outer.Enter();
+  EXPECT_EQ(AsText(inner.ReadOctets()), "AB");
+  EXPECT_TRUE(inner.ReadIf(kNull) && inner.AtEnd() && outer.ReadBoolean());
+}
+
+TEST(Der, RefusesMalformedInput) {
+  std::string bottomless;
+  for (int i = 0; i < 100000; ++i) bottomless += "3080";
+  for (const auto& [hex, code] : {std::pair<std::string, HRESULT>{"", CRYPT_E_ASN1_EOD},
+                                  {"0402FF", CRYPT_E_ASN1_EOD},
+                                  {"0484FFFFFFFF00", CRYPT_E_ASN1_EOD},
+                                  {"04850100000000", CRYPT_E_ASN1_LARGE},
+                                  {"30800500", CRYPT_E_ASN1_EOD},
+                                  {"04800000", CRYPT_E_ASN1_CORRUPT},
+                                  {bottomless, CRYPT_E_ASN1_CORRUPT}}) {
+    EXPECT_FAILS(code, Reader(Hex(hex)).Read()) << hex.substr(0, 20);
+  }
+}
+
+}  // namespace
+}  // namespace Dedidav::Der

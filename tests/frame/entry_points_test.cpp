@@ -1,0 +1,51 @@
+#include "frame/in_process_page.h"
+#include "script/error_path.h"
+
+namespace Dedidav {
+namespace {
+
+using EntryPoints = InProcessPage;
+
+TEST_F(EntryPoints, RefuseTablesThatTheyCannotUse) {
+  NPNetscapeFuncs browser = Host::BrowserFunctions();
+  --browser.size;
+  EXPECT_EQ(InitializeModule(&browser), NPERR_INVALID_FUNCTABLE_ERROR);
+  browser.version = 0x0100;
+  EXPECT_EQ(InitializeModule(&browser), NPERR_INCOMPATIBLE_VERSION_ERROR);
+  EXPECT_EQ(InitializeModule(nullptr), NPERR_INVALID_FUNCTABLE_ERROR);
+
+  NPPluginFuncs table{};
+  table.size = sizeof table - 1;
+  EXPECT_EQ(FillPluginFunctions(&table), NPERR_INVALID_FUNCTABLE_ERROR);
+  EXPECT_EQ(table.newp, nullptr);
+}
+
+TEST_F(EntryPoints, KeepOneRootPerInstanceAndAdaptToFirefox) {
+  NPP_t instance{nullptr, &*page_};
+  ObjectRef first, second;
+  EXPECT_EQ(plugin_.getvalue(&instance, NPPVpluginScriptableNPObject, first.put()),
+            NPERR_GENERIC_ERROR);
+  char type[] = "application/x-zavuzed";
+  ASSERT_EQ(plugin_.newp(type, &instance, NP_EMBED, 0, nullptr, nullptr, nullptr), NPERR_NO_ERROR);
+
+  const auto answerAfterException = [&](ObjectRef& root) {
+    plugin_.getvalue(&instance, NPPVpluginScriptableNPObject, root.put());
+    NPVariant result;
+    const bool answer =
+        NPN_Invoke(&instance, root.get(), NPN_GetStringIdentifier("other"), {}, &result);
+    EXPECT_EQ(Host::TakeRaisedException(), ErrorText(E_INVALIDARG));
+    return answer;
+  };
+  g_browserFuncs.uagent = [](NPP) { return "firefox"; };
+  EXPECT_TRUE(answerAfterException(first));
+  g_browserFuncs.uagent = [](NPP) { return "Gecko Firefox/52.0"; };
+  EXPECT_FALSE(answerAfterException(second));
+  g_returnValueAfterException = true;
+
+  EXPECT_EQ(first.get(), second.get());
+  EXPECT_EQ(plugin_.destroy(&instance, nullptr), NPERR_NO_ERROR);
+  EXPECT_EQ(first->referenceCount, 2U);
+}
+
+}  // namespace
+}  // namespace Dedidav

@@ -1,0 +1,37 @@
+test('no error has been raised yet', function () {
+  equal(zavuzed.getLastError(), '');
+});
+
+test('a ProgID is found in any letter case', function () {
+  equal(create('Zidariz.CadesTools').PackageManager(), '-');
+});
+
+test('CreateObject takes exactly one known ProgID', function () {
+  fails(E.CLASSNOTREG, function () { create('zidariz.nothing'); });
+  fails(E.CLASSNOTREG, function () { create('zidariz.cadestools\0'); });
+  fails(E.INVALIDARG, function () { create(1); });
+  fails(E.INVALIDARG, function () { zavuzed.CreateObject(); });
+  fails(E.INVALIDARG, function () { zavuzed.CreateObject('zidariz.cadestools', ''); });
+});
+
+test('the last error is the text of the last exception, and stays', function () {
+  var raised;
+  try { create('zidariz.nothing'); } catch (error) { raised = error.message; }
+  matches(raised, /^[A-Z][^\r\n]*[^\s] \(0x80040154\)$/);
+  ok(raised.indexOf('Unknown error') < 0, raised);
+  create('zidariz.cadestools');
+  equal(zavuzed.getLastError(), raised);
+});
+
+test('members can be tested for and listed', function () {
+  var tools = create('zidariz.cadestools'), names = [];
+  for (var name in tools) names.push(name);
+  equal(names.sort(), ['MacAddress', 'PackageManager']);
+  equal(['MacAddress' in tools, 'macaddress' in tools, 'CreateObject' in zavuzed], [true, false, true]);
+});
+
+test('a method outlives the variable that held its object', function () {
+  var method = create('zidariz.cadestools').PackageManager;
+  Duktape.gc();
+  equal(method(), '-');
+});

@@ -1,0 +1,138 @@
+"""Which pages get objects."""
+
+from support import HKCU, HKLM, Scenario
+
+USER_KEY = HKCU + r"\Software\Dedidav\Zavuzed"
+POLICY = r"\Software\Policies\Dedidav\Zavuzed"
+
+TRY_TWICE = """
+    function attempt() {
+      try { create('zidariz.cadestools'); return 'created'; } catch (error) { return error.message; }
+    }
+    output([attempt(), attempt()]);
+"""
+
+APPROVED, PROMPTED, REFUSED, MALFORMED = "approved", "prompted", "refused", "malformed"
+
+
+def user_list(*sites):
+    return {USER_KEY: {"TrustedSites": list(sites)}}
+
+
+def policy(root, *sites, **switches):
+    return {root + POLICY: switches, root + POLICY + r"\TrustedSites": {str(i): site for i, site in enumerate(sites)}}
+
+
+class Approval(Scenario):
+    def verdict(self, profile, url, approve=False):
+        first, _ = profile.run(TRY_TWICE, url=url, approve=approve)
+        if profile.dialogs():
+            self.assertTrue(first.endswith(" (0x000004C7)"), first)
+            return PROMPTED
+        if first.endswith(" (0x80072EE5)"):
+            return MALFORMED
+        return {"created": APPROVED, "Untrusted sites disabled in group policy": REFUSED}[first]
+
+    def check(self, registry, verdicts, approve=False):
+        profile = self.new_profile()
+        for key, values in registry.items():
+            profile.set_registry(key, values)
+        self.assertEqual({url: self.verdict(profile, url, approve) for url in verdicts}, verdicts, registry)
+
+    def test_the_users_list(self):
+        self.check(user_list("https://a.test", "http://*.b.test", "https://path.test/", "https://x*.c.test"), {
+            "https://a.test/page?query#fragment": APPROVED,
+            "HTTPS://A.Test:8443/": APPROVED,
+            "https://user:password@a.test/": APPROVED,
+            "http://a.test/": PROMPTED,
+            "https://sub.a.test/": PROMPTED,
+            "http://b.test/": APPROVED,
+            "http://deep.sub.b.test/": APPROVED,
+            "http://notb.test/": PROMPTED,
+            "http://b.test.evil.test/": PROMPTED,
+            "https://path.test/": PROMPTED,
+            "https://xy.c.test/": PROMPTED,
+        })
+
+    def test_hostile_addresses(self):
+        self.check(user_list("https://a.test"), {
+            "https://a.test%2F@evil.test/": PROMPTED,
+            "https://a.test@evil.test/": PROMPTED,
+            "https://a.test%23@x@evil.test/": PROMPTED,
+            "https://evil.test/@a.test": PROMPTED,
+            "https://evil.test?@a.test": PROMPTED,
+            "https://evil.test\\@a.test": PROMPTED,
+            "https://a.test%2F.evil.test/": MALFORMED,
+            "https://evil.test%40a.test/": MALFORMED,
+        })
+
+    def test_the_host_is_not_asked_about_a_site_that_could_be_script(self):
+        self.check({}, {
+            "file:///page.html": APPROVED,
+            "file:///page.html%0Atrue": PROMPTED,
+            "file:///page.html\ntrue": PROMPTED,
+            "file:///page.html\u2028true": PROMPTED,
+        }, approve=True)
+
+    def test_the_policy_list(self):
+        machine, user = "https://machine.test", "https://user.test"
+        user_policy = policy(HKCU, user, TrustedSitesSet=1)
+        for registry, verdicts in [
+            (policy(HKLM, machine, TrustedSitesSet=1) | user_policy, (APPROVED, PROMPTED)),
+            (policy(HKLM, machine, TrustedSitesSet=0) | user_policy, (PROMPTED, PROMPTED)),
+            (policy(HKLM, machine, TrustedSitesSet="1") | user_policy, (PROMPTED, APPROVED)),
+            (policy(HKLM, [machine], "https://*.user.test", TrustedSitesSet=1), (PROMPTED, APPROVED)),
+        ]:
+            self.check(registry, dict(zip((machine, user), verdicts)))
+
+    def test_the_policy_switch_overrules_the_user_and_the_host(self):
+        listed = user_list("https://user.test")
+        verdicts = {"https://machine.test/": APPROVED, "https://user.test/": REFUSED, "file:///page.html": REFUSED}
+        for machine_switch, user_switch in (1, 0), (0, 1):
+            self.check(listed | policy(HKCU, DisableSitesNotInList=user_switch)
+                       | policy(HKLM, "https://machine.test", TrustedSitesSet=1, DisableSitesNotInList=machine_switch),
+                       verdicts, approve=True)
+
+    def test_a_damaged_list_trusts_nothing(self):
+        self.check({USER_KEY: {"TrustedSites": "https://a.test"}}, {"https://a.test/": PROMPTED})
+
+    def test_a_yes_holds_for_the_process_and_a_no_not_at_all(self):
+        for url, site in [("https://a.test:8443/page?query", "https://a.test"),
+                          ("file:///one/../page.html?query", "page.html")]:
+            self.profile.answer(True)
+            self.assertEqual(self.profile.run(TRY_TWICE, url=url, approve=False), ["created"] * 2)
+            [dialog] = self.profile.dialogs()
+            self.assertEqual(dialog["title"], "Подтверждение доступа")
+            self.assertIn(f"{site}' \n", dialog["text"])
+
+        self.profile.answer(False, True)
+        refusal, second = self.profile.run(TRY_TWICE, url="https://a.test/", approve=False)
+        self.assertRegex(refusal, r"cancel.* \(0x000004C7\)$")
+        self.assertEqual(second, "created")
+
+
+class SettingsPage(Scenario):
+    FIREFOX = "moz-extension://01234567-89ab-cdef-0123-456789ABCDEF/trusted_sites.html"
+
+    def test_a_saved_site_is_approved_in_the_next_process(self):
+        self.profile.run("edit_trusted_sites.js", url=self.FIREFOX, approve=False)
+        self.assertEqual(self.profile.run(TRY_TWICE, url="https://www.b.test/", approve=False), ["created"] * 2)
+        self.assertNotEqual(self.profile.run(TRY_TWICE, url="https://a.test/", approve=False)[0], "created")
+
+    def test_shows_the_policy_and_obeys_it(self):
+        for key, values in policy(HKLM, "https://b.test", "https://a.test", "https://b.test",
+                                  TrustedSitesSet=1, DisableSitesNotInList=1).items():
+            self.profile.set_registry(key, values)
+        self.profile.run("""
+            var settings = create('zidariz.pluginconfiguration');
+            equal(settings.TrustedSitesGroupPolicy, 'https://a.test;https://b.test');
+            equal(settings.IsUntrustedSitesDisabled, true);
+            fails(0x4EC, function () { settings.TrustedSites.Add('https://c.test'); });
+        """, url=self.FIREFOX, approve=False)
+
+    def test_no_other_page_gets_the_settings(self):
+        for url, mime in [(self.FIREFOX + "?query", "application/x-zavuzed"),
+                          ("chrome-extension://" + "a" * 32 + "/trusted_sites.html", "application/x-zavuzed"),
+                          ("https://a.test/trusted_sites.html", "application/x-zidariz")]:
+            self.profile.run("fails(E.ACCESSDENIED, function () { create('zidariz.pluginconfiguration'); });",
+                             url=url, mime=mime)
