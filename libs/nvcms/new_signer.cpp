@@ -53,6 +53,14 @@ Signing::PrivateKey KeyOf(const SignerRequest& request) {
   return {ShareContext(request.provider), request.keySpec};
 }
 
+// A detached message may have been put together anew, on one that lists more algorithms than its
+// signers use. Verifiers refuse a message that lists one that they lack.
+void DropUnusedDigestAlgorithms(Cms::SignedData& message, const std::vector<std::string>& used) {
+  std::erase_if(message.digestAlgorithms, [&](const Cms::Algorithm& algorithm) {
+    return std::ranges::find(used, algorithm.oid) == used.end();
+  });
+}
+
 }  // namespace
 
 void AddNewSigner(Cms::SignedData& message, const SignedContent& content,
@@ -76,6 +84,20 @@ void AddNewSigner(Cms::SignedData& message, const SignedContent& content,
   signer.unsignedAttributes = UnsignedAttributes(request);
   Enhance(signer, request.certificate, message, content, request.target);
   Cms::AddSigner(message, signer);
+}
+
+void AddCoSigner(Cms::SignedData& message, const SignedContent& content,
+                 const SignerRequest& request) {
+  std::vector<std::string> digestOids{Signing::TrueDigestOid(request.digestOid)};
+  for (DWORD i = 0; i < message.signers.size(); ++i) {
+    const Cms::SignerInfo signer = Cms::SignerAt(message, i);
+    digestOids.push_back(signer.digestAlgorithm.oid);
+    if (i == 0 && !signer.signedAttributes.empty()) {
+      Signing::RequireSignedContent(signer, message.contentType, content.Digest(digestOids.back()));
+    }
+  }
+  AddNewSigner(message, content, request);
+  DropUnusedDigestAlgorithms(message, digestOids);
 }
 
 }  // namespace Dedidav::Cades

@@ -20,4 +20,9 @@ struct SignerRequest {
 void AddNewSigner(Cms::SignedData& message, const SignedContent& content,
                   const SignerRequest& request);
 
+// The same for a message that has signers. Content that is not what the first of them signed gives
+// CRYPT_E_HASH_VALUE.
+void AddCoSigner(Cms::SignedData& message, const SignedContent& content,
+                 const SignerRequest& request);
+
 }  // namespace Dedidav::Cades

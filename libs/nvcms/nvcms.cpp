@@ -157,7 +157,7 @@ BOOL CadesMsgAddEnhancedSignature(HCRYPTMSG message, const CadesCosignParams* pa
     SignedMessage& decoded = SignedMessage::From(message);
     const std::optional<Cms::Content> content = decoded.content();
     Require(content.has_value(), TRUST_E_NOSIGNATURE);
-    AddNewSigner(decoded.data(), SignedContent(*content), request);
+    AddCoSigner(decoded.data(), SignedContent(*content), request);
   });
 }
 

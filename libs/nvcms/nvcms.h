@@ -8,6 +8,7 @@
 #include <wincrypt.h>
 
 #include <cstddef>
+#include <span>
 
 #include "base/handle.h"
 
@@ -168,5 +169,11 @@ inline void CadesInfo(CadesVerificationInfo* info) { CadesFreeVerificationInfo(i
 using CadesBlobHolder = Handle<CRYPT_DATA_BLOB*, Closers::CadesBlob>;
 using CadesBlobArrayHolder = Handle<CadesBlobArray*, Closers::CadesBlobs>;
 using CadesVerificationInfoHolder = Handle<CadesVerificationInfo*, Closers::CadesInfo>;
+
+// None for an empty holder.
+inline std::span<const CRYPT_DATA_BLOB> BlobsOf(const CadesBlobArrayHolder& array) {
+  if (!array) return {};
+  return {array->blobs, array->count};
+}
 
 }  // namespace Dedidav

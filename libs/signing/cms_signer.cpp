@@ -88,6 +88,13 @@ Bytes DigestOfSignedAttributes(const Cms::SignerInfo& signer) {
   return Digest(signer.digestAlgorithm.oid, Cms::Encode(signer.signedAttributes, Der::kSet));
 }
 
+void RequireSignedContent(const Cms::SignerInfo& signer, const std::string& contentType,
+                          ByteView contentDigest) {
+  Require(Equal(SignedDigestOf(signer), contentDigest) &&
+              RequiredAttribute(signer, kContentTypeOid).ReadOid() == contentType,
+          CRYPT_E_HASH_VALUE);
+}
+
 void VerifySigner(const Cms::SignerInfo& signer, const std::string& contentType,
                   ByteView contentDigest, PCCERT_CONTEXT certificate) {
   RequireFittingAlgorithm(signer, certificate);
@@ -98,9 +105,7 @@ void VerifySigner(const Cms::SignerInfo& signer, const std::string& contentType,
     return VerifyDigest(certificate, digestOid, contentDigest, signer.signature);
   }
   VerifyDigest(certificate, digestOid, DigestOfSignedAttributes(signer), signer.signature);
-  Require(Equal(SignedDigestOf(signer), contentDigest) &&
-              RequiredAttribute(signer, kContentTypeOid).ReadOid() == contentType,
-          CRYPT_E_HASH_VALUE);
+  RequireSignedContent(signer, contentType, contentDigest);
 }
 
 }  // namespace Dedidav::Signing

@@ -28,6 +28,10 @@ Bytes SignedDigestOf(const Cms::SignerInfo& signer);
 // What the signature is computed over when there are signed attributes.
 Bytes DigestOfSignedAttributes(const Cms::SignerInfo& signer);
 
+// Throws CRYPT_E_HASH_VALUE unless the signed attributes speak of this content.
+void RequireSignedContent(const Cms::SignerInfo& signer, const std::string& contentType,
+                          ByteView contentDigest);
+
 // `contentDigest` is by the signer's digest algorithm. Throws CRYPT_E_HASH_VALUE for other content
 // than was signed, and NTE_BAD_SIGNATURE when the certificate's key did not make the signature.
 void VerifySigner(const Cms::SignerInfo& signer, const std::string& contentType,

@@ -73,7 +73,9 @@ constexpr DWORD CRYPT_CHOOSE_READER = 0x40000;
 
 // Signing a message: two ways to ask a device with a screen of its own to show what it signs. The
 // software provider has none.
-constexpr DWORD CMSG_DISPLAY_DATA_FLAGS = 0x800 | 0x1000;
+constexpr DWORD CMSG_DISPLAY_FIRST_WAY_FLAG = 0x800;
+constexpr DWORD CMSG_DISPLAY_SECOND_WAY_FLAG = 0x1000;
+constexpr DWORD CMSG_DISPLAY_DATA_FLAGS = CMSG_DISPLAY_FIRST_WAY_FLAG | CMSG_DISPLAY_SECOND_WAY_FLAG;
 
 // Provider parameters
 constexpr DWORD PP_CHANGE_PIN = 108;           // set: GOST_PIN_REQUEST

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "certificates/encoded_blobs.h"
 #include "keys/protected_pin.h"
 #include "messages/attributes.h"
 #include "messages/signature_status.h"
@@ -26,7 +27,6 @@ enum class CertificateInclusion : int {
 class CPPCadesNVSignerObject {
  public:
   using Attributes = CPPCadesNVAttributesObject;
-  using Blobs = CPPCadesCollection<CBlob>;
 
   HRESULT get_Certificate(std::shared_ptr<CPPCadesNVCertificateObject>* certificate) const;
   HRESULT put_Certificate(const std::shared_ptr<CPPCadesNVCertificateObject>& certificate);
@@ -45,8 +45,8 @@ class CPPCadesNVSignerObject {
 
   HRESULT get_AuthenticatedAttributes2(std::shared_ptr<Attributes>* attributes) const;
   HRESULT get_UnauthenticatedAttributes(std::shared_ptr<Attributes>* attributes) const;
-  HRESULT get_CRLs(std::shared_ptr<Blobs>* crls) const;
-  HRESULT get_OCSPResponses(std::shared_ptr<Blobs>* responses) const;
+  HRESULT get_CRLs(std::shared_ptr<EncodedBlobs>* crls) const;
+  HRESULT get_OCSPResponses(std::shared_ptr<EncodedBlobs>* responses) const;
   HRESULT get_SignatureStatus(std::shared_ptr<CPPCadesSignatureStatusObject>* status) const;
 
   // Only a signer of a verified message has times.
@@ -57,7 +57,7 @@ class CPPCadesNVSignerObject {
 
   // kInvalidState when there is no certificate, or its object holds nothing.
   CPPCadesNVCertificateObject& certificate() const;
-  ATL2::CCertContext context() const;
+  const ATL2::CCertContext& context() const;
 
   const Attributes& signedAttributes() const { return *signedAttributes_; }
   const Attributes& unsignedAttributes() const { return *unsignedAttributes_; }
@@ -100,8 +100,8 @@ class CPPCadesNVSignerObject {
 
   // What a signature says.
   bool fromMessage_ = false;
-  std::shared_ptr<Blobs> crls_ = std::make_shared<Blobs>();
-  std::shared_ptr<Blobs> ocspResponses_ = std::make_shared<Blobs>();
+  std::shared_ptr<EncodedBlobs> crls_ = std::make_shared<EncodedBlobs>();
+  std::shared_ptr<EncodedBlobs> ocspResponses_ = std::make_shared<EncodedBlobs>();
   std::shared_ptr<CPPCadesSignatureStatusObject> status_ =
       std::make_shared<CPPCadesSignatureStatusObject>();
   std::optional<FILETIME> signingTime_;

@@ -23,10 +23,13 @@ const FactoryRow ObjectFactoryTable[] = {
     {"zidariz.about", g_npClassAbout},
     {kAboutProgId, g_npClassAbout},
     {kConfigurationProgId, g_npClassPluginConfiguration},
+    {"zidariz.cadessigneddata", g_npClassCadesSignedData},
     {"zidariz.cadestools", g_npClassCadesTools},
     {"zidariz.certificate", g_npClassCertificate},
     {"zidariz.crl", g_npClassCRL},
     {"zidariz.hasheddata", g_npClassHashedData},
+    {"zidariz.nvattribute", g_npClassNVAttribute},
+    {"zidariz.nvsigner", g_npClassNVSigner},
     {"zidariz.rawsignature", g_npClassRawSignature},
     {"zidariz.store", g_npClassStore},
 };

@@ -45,8 +45,14 @@ void RegisterScriptClasses() {
   RegisterPrivateKeyMembers();
 
   // messages
+  RegisterCadesSignedDataMembers();
   RegisterHashedDataMembers();
+  RegisterNVAttributeMembers();
+  RegisterNVAttributesMembers();
+  RegisterNVSignerMembers();
   RegisterRawSignatureMembers();
+  RegisterSignatureStatusMembers();
+  RegisterSignersMembers();
 }
 
 }  // namespace Dedidav

@@ -14,6 +14,10 @@ namespace Dedidav {
 // The form in which an operation gives encoded data. A script can name any number but kBinary.
 enum class EncodingType : int { kAny = -1, kBase64 = 0, kBinary = 1 };
 
+constexpr bool IsKnown(EncodingType encoding) {
+  return encoding >= EncodingType::kAny && encoding <= EncodingType::kBinary;
+}
+
 // How a script's text stands for the bytes of a content.
 enum class ContentEncoding : int { kUtf16 = 0, kBase64 = 1 };
 

@@ -3,6 +3,8 @@
 
 #include <wincrypt/store.h>
 
+#define szOID_RSA_data "1.2.840.113549.1.7.1"
+
 // CryptMsgOpenToDecode: the content follows the message, in updates of its own.
 constexpr DWORD CMSG_DETACHED_FLAG = 0x4;
 

@@ -1,0 +1,52 @@
+#include "messages/signer.h"
+
+#include "messages/script/classes.h"
+#include "script/binding.h"
+
+namespace Dedidav::PKI::CAdES {
+namespace {
+
+// Pages can see that the member exists; the attributes are in AuthenticatedAttributes2.
+HRESULT get_AuthenticatedAttributes() { return E_NOTIMPL; }
+
+}  // namespace
+
+using NVSignerWrapper = ScriptableWrapper<CPPCadesNVSignerObject>;
+using SignersWrapper = CollectionWrapper<Signers>;
+using SignatureStatusWrapper = ScriptableWrapper<CPPCadesSignatureStatusObject>;
+
+ScriptableClass g_npClassNVSigner;
+ScriptableClass g_npClassSigners;
+ScriptableClass g_npClassSignatureStatus;
+
+void RegisterNVSignerMembers() {
+  using Signer = CPPCadesNVSignerObject;
+  Members<NVSignerWrapper>(g_npClassNVSigner)
+      .Method<&Signer::AdditionalTSAAddress>("AdditionalTSAAddress")
+      .Property<&Signer::get_Certificate, &Signer::put_Certificate>("Certificate")
+      .Property<&Signer::get_TSAAddress, &Signer::put_TSAAddress>("TSAAddress")
+      .Property<&Signer::get_Options, &Signer::put_Options>("Options")
+      .ReadOnly<&Signer::get_CRLs>("CRLs")
+      .ReadOnly<&Signer::get_OCSPResponses>("OCSPResponses")
+      .ReadOnly<&Signer::get_SignatureTimeStampTime>("SignatureTimeStampTime")
+      .ReadOnly<&Signer::get_SigningTime>("SigningTime")
+      .ReadOnly<&Signer::get_UnauthenticatedAttributes>("UnauthenticatedAttributes")
+      .ReadOnly<&get_AuthenticatedAttributes>("AuthenticatedAttributes")
+      .ReadOnly<&Signer::get_AuthenticatedAttributes2>("AuthenticatedAttributes2")
+      .WriteOnly<&Signer::put_KeyPin>("KeyPin")
+      .ReadOnly<&Signer::get_SignatureStatus>("SignatureStatus")
+      .Property<&Signer::get_CheckCertificate, &Signer::put_CheckCertificate>("CheckCertificate");
+}
+
+void RegisterSignersMembers() {
+  Members<SignersWrapper>(g_npClassSigners)
+      .Method<&Signers::get_Item>("Item")
+      .ReadOnly<&Signers::get_Count>("Count");
+}
+
+void RegisterSignatureStatusMembers() {
+  Members<SignatureStatusWrapper>(g_npClassSignatureStatus)
+      .ReadOnly<&CPPCadesSignatureStatusObject::get_IsValid>("IsValid");
+}
+
+}  // namespace Dedidav::PKI::CAdES

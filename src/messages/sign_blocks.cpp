@@ -1,0 +1,74 @@
+#include "messages/sign_blocks.h"
+
+#include "base/crypt_calls.h"
+#include "messages/cades_type.h"
+#include "messages/included_certificates.h"
+
+namespace Dedidav::PKI::CAdES {
+namespace {
+
+// CryptoAPI's two blocks for a signer name these fields alike.
+template <class Block>
+void FillCommonFields(Block& block, std::string& hashOid, CryptAttributes& signedAttributes,
+                      CryptAttributes& unsignedAttributes) {
+  block.cbSize = sizeof block;
+  block.HashAlgorithm.pszObjId = hashOid.data();
+  block.cAuthAttr = signedAttributes.count();
+  block.rgAuthAttr = signedAttributes.data();
+  block.cUnauthAttr = unsignedAttributes.count();
+  block.rgUnauthAttr = unsignedAttributes.data();
+}
+
+}  // namespace
+
+CadesBlock::CadesBlock(DWORD type, const WString& tsaAddress) {
+  params_.size = sizeof params_;
+  params_.type = TypeForEnhancing(type);
+  if (!tsaAddress.empty()) UseTsa(tsaAddress);
+}
+
+CadesBlock::CadesBlock(DWORD type, const CPPCadesNVSignerObject& signer)
+    : certificate_(signer.context()),
+      extra_{sizeof extra_, signer.checksCertificate() ? kCadesCheckCertificate : 0} {
+  params_.size = sizeof params_;
+  params_.type = TypeForSigning(type);
+  params_.signerCertificate = certificate_.get();
+  params_.extra = &extra_;
+  if (!signer.tsaAddress().empty()) UseTsa(signer.tsaAddress() + signer.GetAdditionalTSAAddresses());
+}
+
+void CadesBlock::UseTsa(WString addresses) {
+  tsaAddresses_ = std::move(addresses);
+  tsa_ = {sizeof tsa_, tsaAddresses_.c_str(), nullptr};
+  params_.tsa = &tsa_;
+}
+
+SignBlock::SignBlock(const CPPCadesNVSignerObject& signer, DWORD type, std::string hashOid,
+                     DWORD flags)
+    : signedAttributes_(signer.signedAttributes().GetCryptAttributes()),
+      unsignedAttributes_(signer.unsignedAttributes().GetCryptAttributes()),
+      included_(GetChainCertificatesToInclude(signer)),
+      hashOid_(std::move(hashOid)),
+      cades_(type, signer) {
+  for (const ATL2::CCertContext& included : included_) includedContexts_.push_back(included.get());
+  FillCommonFields(message_, hashOid_, signedAttributes_, unsignedAttributes_);
+  message_.dwMsgEncodingType = kAsnEncoding;
+  message_.pSigningCert = cades_.get()->signerCertificate;
+  message_.cMsgCert = Size(includedContexts_);
+  message_.rgpMsgCert = includedContexts_.data();
+  message_.dwFlags = flags;
+}
+
+CoSignBlock::CoSignBlock(const CPPCadesNVSignerObject& signer, DWORD type)
+    : signedAttributes_(signer.signedAttributes().GetCryptAttributes()),
+      unsignedAttributes_(signer.unsignedAttributes().GetCryptAttributes()),
+      hashOid_(signer.GetHashAlgorithmOid()),
+      cades_(type, signer) {
+  const PCCERT_CONTEXT certificate = cades_.get()->signerCertificate;
+  FillCommonFields(signer_, hashOid_, signedAttributes_, unsignedAttributes_);
+  provider_ = AcquireCertificatePrivateKey(certificate, 0, &signer_.dwKeySpec);
+  signer_.hCryptProv = provider_.get();
+  signer_.pCertInfo = certificate->pCertInfo;
+}
+
+}  // namespace Dedidav::PKI::CAdES
