@@ -1,0 +1,73 @@
+"""System stores as files that several processes share."""
+
+import os
+import signal
+import subprocess
+import time
+
+from support.pki import Authority
+from support.profile import Scenario
+
+ADD = """
+    var store = openStore('CA', 1);
+    input.forEach(function (der, i) { store.Add(certificateOf(der)); console.log(i); });"""
+COUNT = "output(openStore('CA').Certificates.Count)"
+
+
+class SystemStoreTest(Scenario):
+    @classmethod
+    def setUpClass(cls):
+        # A store checks no signature, so changing the end of one is a cheap way to many certificates.
+        der = Authority(kind="rsa").der
+        cls.ders = [der[:-2] + number.to_bytes(2) for number in range(200)]
+
+    def start(self, page, input):
+        return self.enterContext(subprocess.Popen(self.profile.command(page, input), env=self.profile.environment,
+                                                  stdout=subprocess.PIPE, text=True))
+
+    def test_writers_at_once_lose_and_double_nothing(self):
+        writers = [self.start(ADD, self.ders[5 * i:5 * i + 10]) for i in range(8)]
+        self.assertEqual([writer.wait() for writer in writers], [0] * 8)
+        self.assertEqual(self.profile.run(COUNT), 45)
+
+    def test_an_open_store_shows_the_changes_of_another_process(self):
+        self.profile.run(ADD, self.ders[:2])
+        signal_file = self.profile.folder / "changed"
+        reader = self.start("""
+            var store = openStore('CA');
+            equal(store.Certificates.Count, 2);
+            console.log('ready');
+            waitFor('the writer', function () {
+              try { return host.readFile(input) === ''; } catch (missing) { return false; }
+            }, function () { equal(store.Certificates.Count, 1); });""", signal_file)
+        reader.stdout.readline()
+        self.profile.run("openStore('CA', 1).Certificates.Item(1).Archived = true")
+        signal_file.touch()
+        self.assertEqual(reader.wait(), 0)
+
+    def test_a_killed_writer_keeps_what_it_had_confirmed(self):
+        for round in range(1, 6):
+            writer = self.start(ADD, self.ders)
+            while int(writer.stdout.readline()) < 8 * round:
+                pass
+            time.sleep(round / 3000)
+            writer.send_signal(signal.SIGKILL)
+            confirmed = 8 * round + 1 + len(writer.stdout.readlines())
+            self.assertGreaterEqual(self.profile.run(COUNT), confirmed)
+
+    def test_a_damaged_item_is_skipped_and_kept(self):
+        self.profile.run(ADD, self.ders[:3])
+        last = max((self.profile.home / "stores/ca").glob("*.sst"))
+        damaged = bytearray(last.read_bytes())
+        damaged[-50] ^= 1  # inside the signature, where no parser would notice
+        last.write_bytes(damaged)
+        self.assertEqual(self.profile.run(COUNT), 2)
+        self.profile.run(ADD, self.ders[3:4])
+        self.assertEqual((self.profile.run(COUNT), last.read_bytes()), (3, damaged))
+
+    def test_a_store_that_may_not_be_written_opens_for_reading_only(self):
+        self.profile.machine_home.mkdir(mode=0o500)
+        unprivileged = ["setpriv", "--bounding-set=-dac_override"] if os.geteuid() == 0 else []
+        subprocess.run(unprivileged + self.profile.command("""
+            fails(E.ACCESSDENIED, function () { openStore('ROOT', 1, 1); });
+            equal(openStore('ROOT', 2, 1).Certificates.Count, 0);"""), env=self.profile.environment, check=True)
