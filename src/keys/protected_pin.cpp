@@ -30,6 +30,13 @@ void CProtectedPin::Set(std::string& pin) {
   sealed_ = ToBytes(AsBytes(sealed));
 }
 
+void CProtectedPin::SetFromUtf8(std::string_view pin) {
+  WString wide = ToWide(pin);
+  std::string ansi = ToNarrow(wide, CP_ACP);
+  Wipe(wide.data(), wide.size() * sizeof(WCHAR));
+  Set(ansi);
+}
+
 void CProtectedPin::Apply(HCRYPTPROV provider, DWORD parameter) const {
   Require(IsSet(), OLE_E_BLANK);
   DATA_BLOB sealed = AsBlob(sealed_);

@@ -2,6 +2,7 @@
 
 #include "about/script/classes.h"
 #include "certificates/script/classes.h"
+#include "enrollment/script/classes.h"
 #include "messages/script/classes.h"
 #include "script/com_bridge.h"
 #include "site/script/classes.h"
@@ -10,6 +11,7 @@ namespace Dedidav {
 namespace {
 
 using namespace PKI::CAdES;
+using namespace PKI::Enroll;
 
 struct FactoryRow {
   std::string_view progId;
@@ -20,6 +22,28 @@ const FactoryRow ObjectFactoryTable[] = {
     {"capicom.certificate", g_npClassCertificate},
     {"capicom.store", g_npClassStore},
     {"pkivalidator.privatekeyusagevalidator", g_npClassPrivateKeyUsageValidator},
+    {"x509enrollment.calternativename", g_npClassAlternativeName},
+    {"x509enrollment.calternativenames", g_npClassAlternativeNames},
+    {"x509enrollment.ccertificatepolicies", g_npClassCertificatePolicies},
+    {"x509enrollment.ccertificatepolicy", g_npClassCertificatePolicy},
+    {"x509enrollment.cobjectid", g_npClassObjectId},
+    {"x509enrollment.cobjectids", g_npClassObjectIds},
+    {"x509enrollment.cpolicyqualifier", g_npClassPolicyQualifier},
+    {"x509enrollment.cpolicyqualifiers", g_npClassPolicyQualifiers},
+    {"x509enrollment.cx500distinguishedname", g_npClassX500DistinguishedName},
+    {"x509enrollment.cx509certificaterequestpkcs10", g_npClassX509CertificateRequestPkcs10},
+    {"x509enrollment.cx509enrollment", g_npClassX509Enrollment},
+    {"x509enrollment.cx509extension", g_npClassX509Extension},
+    {"x509enrollment.cx509extensionalternativenames", g_npClassX509ExtensionAlternativeNames},
+    {"x509enrollment.cx509extensioncertificatepolicies", g_npClassX509ExtensionCertificatePolicies},
+    {"x509enrollment.cx509extensionenhancedkeyusage", g_npClassX509ExtensionEnhancedKeyUsage},
+    {"x509enrollment.cx509extensionidentificationkind", g_npClassX509ExtensionIdentificationKind},
+    {"x509enrollment.cx509extensionkeyusage", g_npClassX509ExtensionKeyUsage},
+    {"x509enrollment.cx509extensions", g_npClassX509Extensions},
+    {"x509enrollment.cx509extensionsubjectsigntool", g_npClassX509ExtensionSubjectSignTool},
+    {"x509enrollment.cx509extensiontemplate", g_npClassX509ExtensionTemplate},
+    {"x509enrollment.cx509namevaluepair", g_npClassX509NameValuePair},
+    {"x509enrollment.cx509privatekey", g_npClassX509PrivateKey},
     {"zidariz.about", g_npClassAbout},
     {kAboutProgId, g_npClassAbout},
     {kConfigurationProgId, g_npClassPluginConfiguration},

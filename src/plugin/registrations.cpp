@@ -2,14 +2,17 @@
 
 #include "about/script/classes.h"
 #include "certificates/script/classes.h"
+#include "enrollment/script/classes.h"
 #include "keys/script/classes.h"
 #include "messages/script/classes.h"
 #include "site/script/classes.h"
+#include "providers/script/classes.h"
 
 namespace Dedidav {
 
 void RegisterScriptClasses() {
   using namespace PKI::CAdES;
+  using namespace PKI::Enroll;
 
   // site
   RegisterPluginConfigurationMembers();
@@ -53,6 +56,37 @@ void RegisterScriptClasses() {
   RegisterRawSignatureMembers();
   RegisterSignatureStatusMembers();
   RegisterSignersMembers();
+
+  // enrollment
+  RegisterAlternativeNameMembers();
+  RegisterAlternativeNamesMembers();
+  RegisterCertificatePoliciesMembers();
+  RegisterCertificatePolicyMembers();
+  RegisterObjectIdMembers();
+  RegisterObjectIdsMembers();
+  RegisterPolicyQualifierMembers();
+  RegisterPolicyQualifiersMembers();
+  RegisterX500DistinguishedNameMembers();
+  RegisterX509CertificateRequestPkcs10Members();
+  RegisterX509EnrollmentMembers();
+  RegisterX509ExtensionMembers();
+  RegisterX509ExtensionAlternativeNamesMembers();
+  RegisterX509ExtensionCertificatePoliciesMembers();
+  RegisterX509ExtensionEnhancedKeyUsageMembers();
+  RegisterX509ExtensionIdentificationKindMembers();
+  RegisterX509ExtensionKeyUsageMembers();
+  RegisterX509ExtensionSubjectSignToolMembers();
+  RegisterX509ExtensionTemplateMembers();
+  RegisterX509ExtensionsMembers();
+  RegisterX509NameValuePairMembers();
+  RegisterX509NameValuePairsMembers();
+  RegisterX509PrivateKeyMembers();
+
+  // providers
+  RegisterContainerMembers();
+  RegisterContainerKeyMembers();
+  RegisterContainerKeysMembers();
+  RegisterContainersMembers();
 }
 
 }  // namespace Dedidav

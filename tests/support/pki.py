@@ -40,13 +40,14 @@ def _time_from_now(offset):
 class Identity:
     """A key of one of KEY_KINDS and, once an authority has certified it, its certificate."""
 
-    def __init__(self, kind):
+    def __init__(self, kind, has_key=True):
         self.kind = kind
         self.folder = Path(tempfile.mkdtemp(dir=_workspace.name))
         self.key = self.folder / "key.pem"
         self.certificate = self.folder / "certificate.pem"
         options, self.digest = KEY_KINDS[kind]
-        openssl("genpkey", *options, "-out", self.key)
+        if has_key:
+            openssl("genpkey", *options, "-out", self.key)
 
     def request(self, subject):
         """`subject` is a common name, or a whole name as in /CN=Name/O=Company."""

@@ -9,6 +9,8 @@ import tempfile
 import unittest
 from pathlib import Path
 
+from .enrollment import Applicant
+
 SUPPORT = Path(__file__).parent
 BUILD = Path(os.environ["ZAVUZED_BUILD"])
 HKCU = "HKEY_CURRENT_USER"
@@ -77,6 +79,13 @@ class Profile:
         shown = log.read_text().splitlines() if log.exists() else []
         log.unlink(missing_ok=True)
         return [json.loads(line) for line in shown]
+
+    def enroll(self, authority, subject="Applicant", kind="gost256", pin=None, machine=False):
+        """Has a page make a key, `authority` certify it and a page install the certificate in "My"."""
+        applicant = Applicant(self, subject, kind, pin, machine).apply_to(authority)
+        code = applicant.install()
+        assert code == 0, f"the installation failed with {code:#x}"
+        return applicant
 
     def command(self, page, input=None, *, approve=True, module=None, **options):
         """The command line that runs `page`, a file beside the test or the text of a script, with
