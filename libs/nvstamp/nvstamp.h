@@ -10,8 +10,7 @@
 extern "C" {
 // The certificate that signed the stamp, for the caller to free; null if the stamp does not carry
 // it. Nothing is verified.
-BOOL WINAPI StampGetAuthorityCertificate(const BYTE* token, DWORD size,
-                                         PCCERT_CONTEXT* certificate);
+BOOL StampGetAuthorityCertificate(const BYTE* token, DWORD size, PCCERT_CONTEXT* certificate);
 }
 
 namespace Dedidav::PKI::TSP::Client {

@@ -74,8 +74,7 @@ StampInfo ReadStamp(ByteView token) { return Token(token).info(); }
 
 }  // namespace Dedidav::PKI::TSP::Client
 
-BOOL WINAPI StampGetAuthorityCertificate(const BYTE* token, DWORD size,
-                                         PCCERT_CONTEXT* certificate) {
+BOOL StampGetAuthorityCertificate(const BYTE* token, DWORD size, PCCERT_CONTEXT* certificate) {
   using namespace Dedidav;
   return GuardApi([&] {
     Require(token != nullptr && certificate != nullptr, E_INVALIDARG);
