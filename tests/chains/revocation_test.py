@@ -60,6 +60,14 @@ class Revocation(ChainScenario):
             "redirected to a file": case(self.leaf(crl=redirect(file.as_uri())), [UNKNOWN | OFFLINE, 0]),
         })
 
+    def test_served_delta(self):
+        extensions = {**pointers(self.server.add(lambda _: base)), "freshestCRL": "URI:" + self.server.add(lambda _: delta)}
+        good, bad = (self.root.issue(name, extensions=extensions) for name in ["Good", "Bad"])
+        base = self.root.crl()
+        self.root.revoke(bad)
+        delta = self.root.crl(delta_of=1)
+        self.check({"good": case(good, [0, 0]), "revoked since the base": case(bad, [REVOKED, 0])})
+
     def test_one_download_serves_many_certificates(self):
         named = self.server.revocation_pointers(self.root, ocsp=False)
         self.check({name: case(self.root.issue(name, extensions=named), [0, 0]) for name in "AB"})

@@ -102,9 +102,14 @@ class Authority(Identity):
     def revoke(self, identity):
         self._ca("-cert", self.certificate, "-revoke", identity.certificate, "-crl_reason", "keyCompromise")
 
-    def crl(self, *, starts=timedelta(0), ends=timedelta(days=1)):
-        """A new CRL, as DER."""
-        pem = self._ca("-cert", self.certificate, "-gencrl", "-crl_lastupdate", _time_from_now(starts),
+    def crl(self, *, starts=timedelta(0), ends=timedelta(days=1), delta_of=None):
+        """A new CRL, as DER. They are numbered from 1, and `delta_of` is the number of a delta's base."""
+        options = []
+        if delta_of:
+            (self.folder / "delta.cnf").write_text(f".include {Path(__file__).with_name('openssl.cnf')}\n"
+                                                   f"[crl_extensions]\ndeltaCRL = critical, ASN1:INTEGER:{delta_of}\n")
+            options = ["-config", "delta.cnf"]
+        pem = self._ca(*options, "-cert", self.certificate, "-gencrl", "-crl_lastupdate", _time_from_now(starts),
                        "-crl_nextupdate", _time_from_now(ends))
         return openssl("crl", "-outform", "DER", input=pem)
 
