@@ -1,0 +1,146 @@
+"""What must not be called valid, each for its own reason."""
+
+from datetime import timedelta
+
+from cades import *
+from support.pki import Authority
+from support.services import pointers
+
+
+def changed(encoded, change):
+    message = Message(encoded)
+    change(message)
+    return message
+
+
+def stamp_of(message, type):
+    return Message(message.signer.value(type))
+
+
+class Forgeries(CadesScenario):
+    def test_changes_to_a_signature(self):
+        alice, mallory = self.issue("Alice"), self.issue("Mallory")
+        bes = self.signed_by_openssl(alice, "-cades")
+        plain = self.signed_by_openssl(alice)
+        bare = self.signed_by_openssl(alice, "-noattr")
+        two = self.make(self.sign(alice, BES), self.sign(mallory, BES, how="CoSignCades"))
+
+        def name_alice(message):
+            """Mallory's true signature, whose attribute makes a reader show Alice's certificate."""
+            message.signer.set(SIGNING_CERTIFICATE_V2, Message(bes).signer.value(SIGNING_CERTIFICATE_V2))
+            message.certificates.content.append(der.parse(alice.der))
+            message.signer.sign_again(mallory)
+
+        def put_twin(replace):
+            """A certificate with the issuer and serial number of Alice's, and another name."""
+            twin = der.parse(alice.der.replace(b"Alice", b"Carol"))
+
+            def change(message):
+                others = [each for each in message.certificates if not (replace and each.der == alice.der)]
+                message.certificates.content = [twin, *others]
+
+            return change
+
+        def change_content(message):
+            message.encapsulated[1][0].damage()
+
+        def backdate(message):
+            message.signer.set(SIGNING_TIME, der.Element(0x17, b"200101000000Z"))
+
+        def retype(message):
+            message.encapsulated.content[0] = der.oid("1.2.3.4")
+
+        impostor = changed(self.signed_by_openssl(mallory, "-cades"), name_alice)
+        bad_second = changed(two, lambda message: message.signers[1].signature.damage())
+        self.assert_codes({
+            "untouched": (VALID, self.verify(bes, BES)),
+            "untouched, without attributes": (VALID, self.verify(bare, PLAIN)),
+            "content": (OTHER_CONTENT, self.verify(changed(bes, change_content), BES)),
+            "content, without attributes": (BAD_SIGNATURE, self.verify(changed(bare, change_content), PLAIN)),
+            "given content, not the embedded": (OTHER_CONTENT, self.verify(bes, BES, content=b"Pay Eve.")),
+            "content type": (OTHER_CONTENT, self.verify(changed(bes, retype), BES)),
+            "content type, without attributes": (ATTRIBUTES_MISSING, self.verify(changed(bare, retype), PLAIN)),
+            "attribute": (BAD_SIGNATURE, self.verify(changed(bes, backdate), BES)),
+            "signature": (BAD_SIGNATURE, self.verify(changed(bes, lambda it: it.signer.signature.damage()), BES)),
+            "names another's certificate": (NO_SIGNER_CERTIFICATE, self.verify(impostor, BES)),
+            "the same, as plain CMS": (NO_SIGNER_CERTIFICATE, self.verify(impostor, PLAIN)),
+            "twin beside the certificate": (NO_SIGNER_CERTIFICATE, self.verify(changed(plain, put_twin(False)), PLAIN)),
+            "twin in its place": (NO_SIGNER_CERTIFICATE, self.verify(changed(bes, put_twin(True)), BES)),
+            "second signer": (BAD_SIGNATURE, self.verify(bad_second, BES)),
+            "plain CMS for BES": (ATTRIBUTES_MISSING, self.verify(plain, BES)),
+            "BES for T": (ATTRIBUTES_MISSING, self.verify(bes, T)),
+            "BES for the default": (ATTRIBUTES_MISSING, self.verify(bes, 0)),
+        })
+
+    def test_signers_that_deserve_no_trust(self):
+        revoked = self.issue("Revoked")
+        self.issuer.revoke(revoked)
+        stranger = Authority("Another Root")
+        signers = {
+            REVOKED: revoked,
+            EXPIRED: self.issue("Expired", starts=timedelta(days=-9), ends=timedelta(days=-2)),
+            UNTRUSTED_ROOT: stranger,
+            WRONG_USAGE: self.issue("For encryption", extensions={"keyUsage": "keyEncipherment"}),
+            REVOCATION_UNKNOWN: self.issue("No services", extensions=pointers()),
+        }
+        table = {}
+        for code, signer in signers.items():
+            table[code, "verified"] = (code, self.verify(self.signed_by_openssl(signer, "-cades"), BES))
+            table[code, "signs unchecked"] = (VALID, self.sign(signer, BES))
+            table[code, "signs checked"] = (code, self.sign(signer, BES, check=True))
+            table[code, "signs X Long"] = (code, self.sign(signer, X_LONG))
+        table["good, checked"] = (VALID, self.sign(self.issue("Good"), BES, check=True))
+        self.assert_codes(table)
+
+    def test_changes_to_stamps_and_evidence(self):
+        alice = self.issue("Alice")
+        rogue = Authority("Rogue Clock", extensions={"basicConstraints": None, **TIME_STAMPING})
+        jobs = [[self.sign(alice, type)] for type in (T, X_LONG, A, A)]
+        jobs.append([self.sign(alice, T, address=self.server.add(time_stamper(rogue)))])
+        t, x_long, a, other, rogue_stamped = [result["message"] for result in self.run_jobs(jobs)]
+
+        def borrowed(encoded, type):
+            return changed(encoded, lambda message: message.signer.set(type, Message(other).signer.value(type)))
+
+        def emptied(encoded, type):
+            return changed(encoded, lambda message: message.signer.set(type, der.Element(0x30, [])))
+
+        def backdate_stamp(message):
+            info = stamp_of(message, SIGNATURE_STAMP).encapsulated[1][0]
+            fields = der.parse(info.content)
+            fields.child(0x18).content = b"20200101000000Z"
+            info.content = fields.der
+
+        def drop_clock_evidence(message):
+            stamp_of(message, CADES_C_STAMP).signer.element.content.pop()
+            stamp_of(message, SIGNATURE_STAMP).signer.element.content.pop()
+
+        def drop_certificates(message):
+            message.certificates.content = [der.parse(self.root.der)]
+
+        def add_value(message):
+            message.signer.value(CERTIFICATE_VALUES).content.append(der.parse(self.clock.der))
+
+        def shorten_index(message):
+            stamp_of(message, ARCHIVE_STAMP).signer.value(HASH_INDEX)[3].content.pop()
+
+        self.assert_codes({
+            "untouched": (VALID, self.verify(t, T), self.verify(x_long, X_LONG), self.verify(a, A)),
+            "another's stamp": (BAD_STAMP, self.verify(borrowed(t, SIGNATURE_STAMP), T)),
+            "the same, when only BES is asked": (BAD_STAMP, self.verify(borrowed(t, SIGNATURE_STAMP), BES)),
+            "the same, in X Long": (BAD_STAMP, self.verify(borrowed(x_long, SIGNATURE_STAMP), X_LONG)),
+            "another's CAdES-C stamp": (BAD_STAMP, self.verify(borrowed(x_long, CADES_C_STAMP), X_LONG)),
+            "another's archive stamp": (BAD_STAMP, self.verify(borrowed(a, ARCHIVE_STAMP), A)),
+            "no stamp at all": (BAD_STAMP, self.verify(emptied(t, SIGNATURE_STAMP), T)),
+            "backdated stamp": (BAD_STAMP, self.verify(changed(t, backdate_stamp), T)),
+            "stamp of an unknown authority": (UNTRUSTED_ROOT, self.verify(rogue_stamped, T)),
+            "references": (BAD_STAMP, self.verify(emptied(x_long, REVOCATION_REFERENCES), X_LONG)),
+            "no revocation values": (ATTRIBUTES_MISSING, self.verify(emptied(x_long, REVOCATION_VALUES), X_LONG)),
+            "no certificate values": (ATTRIBUTES_MISSING, self.verify(emptied(x_long, CERTIFICATE_VALUES), X_LONG)),
+            "a stamp's evidence": (BAD_STAMP, self.verify(changed(x_long, drop_clock_evidence), X_LONG)),
+            "archived certificates": (BAD_STAMP, self.verify(changed(a, drop_certificates), A)),
+            "archived values": (BAD_STAMP, self.verify(changed(a, add_value), A)),
+            "archive's index": (BAD_STAMP, self.verify(changed(a, shorten_index), A)),
+            "T for X Long": (ATTRIBUTES_MISSING, self.verify(t, X_LONG)),
+            "X Long for A": (ATTRIBUTES_MISSING, self.verify(x_long, A)),
+        })
