@@ -29,7 +29,7 @@ HRESULT CPPCadesToolsObject::MacAddress(WString* address) const {
 }
 
 HRESULT CPPCadesToolsObject::PackageManager(WString* name) const {
-  return Guard([&] { *name = WIDE("-"); });
+  return Guard([&] { *name = WString(WIDE("-")); });
 }
 
 }  // namespace Dedidav::PKI::CAdES
