@@ -10,8 +10,11 @@ namespace Dedidav {
 inline WString NameText(CERT_NAME_BLOB name,
                         DWORD form = CERT_X500_NAME_STR | CERT_NAME_STR_REVERSE_FLAG) {
   WString text(CertNameToStrW(kAsnEncoding, &name, form, nullptr, 0), 0);
-  CertNameToStrW(kAsnEncoding, &name, form, text.data(), static_cast<DWORD>(text.size()));
-  return WString(UpToZero(text));
+  const DWORD written =
+      CertNameToStrW(kAsnEncoding, &name, form, text.data(), static_cast<DWORD>(text.size()));
+  // Not cut at the first zero character, behind which a name could hide its true ending.
+  text.resize(written == 0 ? 0 : written - 1);
+  return text;
 }
 
 }  // namespace Dedidav
