@@ -66,7 +66,8 @@ CCertStore OpenExistingSystemStore(StoreOpenParams& params, bool mayFallBackToRe
   return store;
 }
 
-// Besides the two formats, takes a serialized store that was made Base64 text twice.
+// DecodeBase64Text knows the text of DER by its first letter, and hands that of a serialized store
+// on as it is. Such a text is read afterwards, as narrow or as UTF-16 text.
 CCertStore OpenImported(ByteView data) {
   Bytes decoded = DecodeBase64Text(data);
   CCertStore store;

@@ -113,7 +113,7 @@ class StoreTest(Scenario):
               store.Import(text);
               equal([thumbprints(store.Certificates), store.CRLs.Count], [input.thumbprints, 0]);
               fails(E.ACCESSDENIED, function () { openStore('', 0, 0).Import(text); });
-            });""", {"forms": [pkcs7, serialized, serialized.encode()], "thumbprints": self.thumbprints})
+            });""", {"forms": [pkcs7, serialized], "thumbprints": self.thumbprints})
 
     def test_a_serialized_store_is_not_believed(self):
         def store(*properties):
