@@ -27,12 +27,7 @@ class NewContainers {
   // Gives the link to the key, as a property's value.
   Bytes Add(const PfxKey& key, ByteView certificate) {
     KeyLocation& location =
-        keys_.emplace_back(ImportPrivateKey(key.key.get(), key.keySpec, certificate,
-                                            flags_ & (CRYPT_EXPORTABLE | CRYPT_MACHINE_KEYSET)));
-    if (flags_ & CRYPT_USER_PROTECTED) {
-      const GOST_PIN_REQUEST request{GOST_PIN_BY_DIALOG, {}, 0};
-      SetProvParam(Open(location, 0).get(), PP_CHANGE_PIN, &request);
-    }
+        keys_.emplace_back(ImportPrivateKey(key.key.get(), key.keySpec, certificate, flags_));
     return SerializeKeyLink({location.container.data(), location.providerName.data(),
                              location.providerType, flags_ & CRYPT_MACHINE_KEYSET, 0, nullptr,
                              location.keySpec});

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "provider/handles.h"
+#include "provider/software/pin_dialogs.h"
 #include "provider/software/public_key.h"
 #include "provider/software/reader.h"
 #include "provider/software/software_context.h"
@@ -27,14 +28,17 @@ std::shared_ptr<OpenContainer> ContainerOf(HCRYPTPROV provider) {
 }  // namespace
 
 KeyLocation ImportPrivateKey(EVP_PKEY* key, DWORD keySpec, ByteView certificate, DWORD flags) {
-  Container container;
-  const StoredKey& stored =
-      container.keys[keySpec] = {(flags & CRYPT_EXPORTABLE) != 0, Ossl::Serialize(i2d_PUBKEY, key),
-                                 ToBytes(certificate), WritePrivateKey(key, /*pin=*/{})};
-  const KeyAlgorithm& algorithm = PublicKey(stored.publicKeyInfo, keySpec).algorithm();
-
+  const Bytes publicKeyInfo = Ossl::Serialize(i2d_PUBKEY, key);
+  const KeyAlgorithm& algorithm = PublicKey(publicKeyInfo, keySpec).algorithm();
   const ContainerFile file({algorithm.family(), (flags & CRYPT_MACHINE_KEYSET) != 0},
                            RandomContainerName());
+  const SecretBytes pin =
+      (flags & CRYPT_USER_PROTECTED) != 0 ? AskForNewContainerPin(file.name()) : SecretBytes();
+
+  Container container;
+  container.hasPin = !pin.empty();
+  container.keys[keySpec] = {(flags & CRYPT_EXPORTABLE) != 0, publicKeyInfo, ToBytes(certificate),
+                             WritePrivateKey(key, pin)};
   file.Create(std::move(container));
 
   // On Windows, only that RSA type signs SHA-2.

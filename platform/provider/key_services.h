@@ -14,9 +14,10 @@ struct KeyLocation {
   DWORD keySpec;
 };
 
-// Makes a container, with a random name and no PIN, that holds a GOST or RSA key and, unless that
-// is empty, its certificate. `flags` may hold CRYPT_EXPORTABLE and CRYPT_MACHINE_KEYSET. Any other
-// kind of key gives NTE_BAD_ALGID.
+// Makes a container, with a random name, that holds a GOST or RSA key and, unless that is empty,
+// its certificate. Any other kind of key gives NTE_BAD_ALGID. `flags` may hold CRYPT_EXPORTABLE,
+// CRYPT_MACHINE_KEYSET and CRYPT_USER_PROTECTED; with the last, the user chooses a PIN before
+// anything is written.
 KeyLocation ImportPrivateKey(EVP_PKEY* key, DWORD keySpec, ByteView certificate, DWORD flags);
 
 // Gives `to` the PIN that `from` holds. Answers false, and does nothing, when `from` holds none, is

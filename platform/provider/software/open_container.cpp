@@ -2,17 +2,12 @@
 
 #include <openssl/crypto.h>
 
-#include "system/dialog.h"
+#include "provider/software/pin_dialogs.h"
 
 namespace Dedidav::Platform {
 namespace {
 
 constexpr int kPinAttempts = 3;
-
-SecretBytes AnswerOrCancel(std::optional<SecretBytes> answer) {
-  Require(answer.has_value(), SCARD_W_CANCELLED_BY_USER);
-  return std::move(*answer);
-}
 
 }  // namespace
 
@@ -72,7 +67,7 @@ void OpenContainer::ChangePin() {
   const Container before = file_.Load();
   Require(!before.keys.empty(), NTE_NO_KEY);
   const std::shared_ptr<Pin> current = CurrentPin(before);
-  const std::shared_ptr<Pin> next = AskForNewPin();
+  const auto next = std::make_shared<Pin>(AskForNewContainerPin(file_.name()));
   file_.Update([&](Container& container) { Reprotect(container, current.get(), next->text()); });
   Hold(next);
 }
@@ -119,19 +114,11 @@ std::shared_ptr<OpenContainer::Pin> OpenContainer::CurrentPin(const Container& c
 std::shared_ptr<OpenContainer::Pin> OpenContainer::AskForCurrentPin(
     const Container& container) const {
   Require(!silent_, NTE_SILENT_CONTEXT);
-  PinPrompt prompt{"Zavuzed", "Enter the PIN of the key container \"" + file_.name() + "\"."};
   for (int attempt = 0; attempt < kPinAttempts; ++attempt) {
-    auto pin = std::make_shared<Pin>(AnswerOrCancel(AskPin(prompt)));
+    auto pin = std::make_shared<Pin>(AskForContainerPin(file_.name(), /*lastWasWrong=*/attempt > 0));
     if (pin->Opens(container)) return pin;
-    prompt.error = "The PIN is wrong.";
   }
   Throw(SCARD_W_WRONG_CHV);
-}
-
-std::shared_ptr<OpenContainer::Pin> OpenContainer::AskForNewPin() const {
-  return std::make_shared<Pin>(AnswerOrCancel(
-      AskNewPin({"Zavuzed", "Choose a new PIN for the key container \"" + file_.name() +
-                                "\". Without one, the key is stored unprotected."})));
 }
 
 // The file is not locked while the user is asked, so `current` may be out of date by now.

@@ -40,7 +40,6 @@ class OpenContainer {
   // The PIN that opens the container; null when it has none.
   std::shared_ptr<Pin> CurrentPin(const Container& container);
   std::shared_ptr<Pin> AskForCurrentPin(const Container& container) const;
-  std::shared_ptr<Pin> AskForNewPin() const;
 
   static void Reprotect(Container& container, Pin* current, ByteView next);
 
