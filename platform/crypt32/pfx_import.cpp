@@ -3,7 +3,6 @@
 #include "crypt32/pkcs12.h"
 #include "crypt32/serialized_store.h"
 #include "crypt32/store.h"
-#include "gost_provider.h"
 #include "provider/key_services.h"
 
 using namespace Dedidav;
@@ -21,7 +20,7 @@ class NewContainers {
   NewContainers(const NewContainers&) = delete;
   NewContainers& operator=(const NewContainers&) = delete;
   ~NewContainers() {
-    for (const KeyLocation& key : keys_) Guard([&] { Open(key, CRYPT_DELETEKEYSET); });
+    for (const KeyLocation& key : keys_) Guard([&] { Delete(key); });
   }
 
   // Gives the link to the key, as a property's value.
@@ -36,9 +35,9 @@ class NewContainers {
   void Keep() { keys_.clear(); }
 
  private:
-  CCryptProv Open(const KeyLocation& key, DWORD flags) const {
-    return AcquireContext(key.container, key.providerName, key.providerType,
-                          flags | (flags_ & CRYPT_MACHINE_KEYSET));
+  void Delete(const KeyLocation& key) const {
+    AcquireContext(key.container, key.providerName, key.providerType,
+                   CRYPT_DELETEKEYSET | (flags_ & CRYPT_MACHINE_KEYSET));
   }
 
   DWORD flags_;
