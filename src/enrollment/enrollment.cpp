@@ -72,8 +72,12 @@ HRESULT CPPEnrollX509Enrollment::ReadText(const WString& field, WString* text) c
   return request_ ? Guard([&] { *text = field; }) : OLE_E_BLANK;
 }
 
-HRESULT CPPEnrollX509Enrollment::EditText(WString& field, const WString& text) const {
-  return requestCreated_ ? kInvalidState : ReadText(text, &field);
+HRESULT CPPEnrollX509Enrollment::EditText(WString& field, const WString& text) {
+  return Guard([&] {
+    Require(request_ != nullptr, OLE_E_BLANK);
+    Require(!requestCreated_, kInvalidState);
+    field = text;
+  });
 }
 
 HRESULT CPPEnrollX509Enrollment::get_Silent(bool* silent) const {

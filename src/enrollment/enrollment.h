@@ -34,7 +34,7 @@ class CPPEnrollX509Enrollment {
 
  private:
   HRESULT ReadText(const WString& field, WString* text) const;
-  HRESULT EditText(WString& field, const WString& text) const;
+  HRESULT EditText(WString& field, const WString& text);
   void StorePlaceholder() const;
 
   bool initialized_ = false;

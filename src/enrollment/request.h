@@ -36,7 +36,9 @@ class CPPEnrollX509CertificateRequest {
 
   template <class T>
   HRESULT Write(T& field, const T& value) {
-    return Read(value, &field);
+    if (!initialized_) return OLE_E_BLANK;
+    field = value;
+    return S_OK;
   }
 
   CRYPT_ALGORITHM_IDENTIFIER SignatureAlgorithm() const {

@@ -167,8 +167,10 @@ void ResponseInstaller::AddToMyStore(const Certificate& issued, const Certificat
 void ResponseInstaller::AddAuthorities(PCCERT_CHAIN_CONTEXT chain) const {
   const auto elements = ElementsOf(chain);
   for (std::size_t i = 1; i + 1 < elements.size(); ++i) {
-    OpenEnrollmentStore("CA", context_)
-        .AddCertificate(elements[i]->pCertContext, CERT_STORE_ADD_USE_EXISTING);
+    const auto authority = Certificate::Duplicate(elements[i]->pCertContext);
+    const ATL2::CCertStore store = OpenEnrollmentStore("CA", context_);
+    if (!store.FindExisting(authority))
+      store.AddCertificate(authority.get(), CERT_STORE_ADD_ALWAYS);
   }
 }
 

@@ -81,6 +81,7 @@ class Installation(Scenario):
         self.assertEqual(self.sign(applicant), 0)
 
     def test_a_key_with_a_pin(self):
+        self.profile.trust(self.root)
         applicant = Applicant(self.profile, pin="пин 1").apply_to(self.intermediate)
         self.assertEqual(applicant.install(bundle(applicant, self.intermediate, self.root), password="пин 1"), 0)
         self.assert_holds(my=[applicant], ca=[self.intermediate], containers=[applicant])
@@ -89,9 +90,11 @@ class Installation(Scenario):
         self.assertEqual(self.sign(applicant, pin="wrong"), 0x8010006B)
 
     def test_the_machine_context_leaves_the_user_alone(self):
+        roots = self.profile.run("output(memoryStore([input]).Export())", self.root.der)
+        self.profile.put_in_store("root", base64.b64decode(roots), machine=True)
         applicant = Applicant(self.profile, machine=True).apply_to(self.intermediate)
         self.assert_holds(pending=1, location=MACHINE)
-        self.assertEqual(applicant.install(bundle(applicant, self.intermediate, self.root)), 0)
+        self.assertEqual(applicant.install(bundle(applicant, self.intermediate), flags=0), 0)
         self.assert_holds(my=[applicant], ca=[self.intermediate], location=MACHINE)
         self.assertEqual(self.files(), {})
         self.assertIn(applicant.der, self.container_file(self.profile.machine_home))

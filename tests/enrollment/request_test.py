@@ -3,7 +3,7 @@
 import hashlib
 import re
 
-from support import Identity, Scenario, openssl
+from support import HKLM, Identity, Scenario, openssl
 from support.enrollment import PROVIDER_TYPES
 
 NOT_FOUND = 0x80092004
@@ -42,15 +42,15 @@ def der_of(pem):
 
 
 class Requests(Scenario):
+    def setUp(self):
+        super().setUp()
+        openssl("genpkey", "-algorithm", "ed25519", "-out", self.profile.folder / "key.pem")
+
     def verified(self, pem):
         """What openssl prints of a request. Only `x509 -req` fails on a bad signature."""
         openssl("x509", "-req", "-key", self.profile.folder / "key.pem", input=pem.encode())
         return words(openssl("req", "-noout", "-text", "-reqopt", "ext_parse", "-nameopt", "utf8,sep_comma_plus",
                              input=pem.encode()).decode())
-
-    def setUp(self):
-        super().setUp()
-        openssl("genpkey", "-algorithm", "ed25519", "-out", self.profile.folder / "key.pem")
 
     def test_every_kind_of_key_with_every_extension(self):
         # The signature algorithm, with its parameters: NULL for RSA, none for GOST.
@@ -113,6 +113,13 @@ class Requests(Scenario):
         self.assertEqual(silent, 0x80090022)
         self.verified(asked)
         self.assertEqual([dialog["kind"] for dialog in self.profile.dialogs()], ["GETPIN"])
+
+    def test_the_trace_has_the_deprecation_warning_and_no_pin(self):
+        log = self.profile.folder / "trace.log"
+        self.profile.set_registry(HKLM + r"\SOFTWARE\Dedidav\Trace", {"libnpzavuzed.so": "4", "libnpzavuzed.so.logfile": log})
+        self.profile.run("requests.js", [{"key": {"ProviderType": 80, "KeyUsage": 1, "Pin": "top secret"}}])
+        self.assertIn("X509PrivateKey.KeyUsage method is deprecated", log.read_text())
+        self.assertNotIn("top secret", log.read_text())
 
     def test_decoding_what_openssl_made(self):
         signed = openssl("req", "-new", "-key", Identity("gost256").key, "-subj", "/CN=Other", "-outform", "DER",
