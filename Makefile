@@ -1,4 +1,5 @@
 # make          the module and the script host, optimised, in build/
+# make run      the same, then a key, a certificate and a signature in a throwaway profile
 # make test     the same, then every test and the Windows builds
 
 PACKAGES := $(shell sed 's/\#.*//' packages.txt)
@@ -12,11 +13,14 @@ define build
 	cmake --build $(2) $(if $(3),--target $(3))
 endef
 
-.PHONY: all packages test test-release test-asan test-windows check-format format clean
+.PHONY: all run packages test test-release test-asan test-windows check-format format clean
 .NOTPARALLEL:
 
 all: packages
 	$(call build,release,build,zavuzed-host)
+
+run: all
+	@examples/tour.sh build/bin/zavuzed-host
 
 packages:
 	@missing=$$(for package in $(PACKAGES); do \
@@ -27,7 +31,7 @@ packages:
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
 	fi
 
-test: check-format test-release test-asan test-windows
+test: check-format run test-release test-asan test-windows
 
 test-release: packages
 	$(call build,release,build)

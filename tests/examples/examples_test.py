@@ -1,0 +1,48 @@
+"""The examples that the tour of `make run` leaves out, or shows for one kind of key only."""
+
+import subprocess
+from pathlib import Path
+
+from support import BUILD, Authority, Scenario, openssl
+
+EXAMPLES = Path(__file__).parents[2] / "examples"
+
+
+class Examples(Scenario):
+    def setUp(self):
+        super().setUp()
+        self.root = Authority()
+        self.profile.answer(True)
+        self.example("trust.js", self.file("root.der", self.root.der), self.file("crl.der", self.root.crl()))
+
+    def file(self, name, content):
+        path = self.profile.folder / name
+        path.write_bytes(content)
+        return path
+
+    def example(self, name, *arguments, status=0):
+        done = subprocess.run([BUILD / "bin/zavuzed-host", "--approve", "--url", "https://example.test/",
+                               EXAMPLES / name, *arguments],
+                              env=self.profile.environment, cwd=self.profile.folder, capture_output=True, text=True)
+        self.assertEqual(done.returncode, status, done.stderr)
+        return done.stdout + done.stderr
+
+    def test_an_imported_key_signs_and_a_changed_file_does_not_verify(self):
+        for kind in "gost512", "rsa":
+            with self.subTest(kind):
+                user = self.root.issue(kind, kind)
+                pfx = self.file("user.pfx", user.pfx("пароль", "-certfile", self.root.certificate))
+                self.assertEqual(self.example("import_pfx.js", pfx, "пароль"), f"Imported CN={kind}\n")
+                self.assertRegex(self.example("list.js"), f"{user.thumbprint} [-0-9]{{10}} valid CN={kind}\n")
+
+                letter = self.file("letter", bytes(range(256)))
+                self.example("sign.js", user.thumbprint, letter, "letter.p7s")
+                self.assertEqual(self.example("verify.js", letter, "letter.p7s"), f"Valid signature of CN={kind}\n")
+                self.assertIn("(0x80091007)", self.example("verify.js", self.file("other", b"x"), "letter.p7s", status=1))
+
+    def test_a_request_for_an_rsa_key(self):
+        self.example("request.js", "CN=RSA", "request.der", "24")
+        request = openssl("req", "-inform", "DER", "-in", self.profile.folder / "request.der", "-verify")
+        issued = openssl("x509", "-outform", "DER", input=self.root.certify(request))
+        self.example("install.js", self.file("issued.der", issued))
+        self.assertIn(" valid CN=RSA\n", self.example("list.js"))
