@@ -54,7 +54,10 @@ int NoteError(int ok, X509_STORE_CTX* context) {
   Path& path = *static_cast<Path*>(X509_STORE_CTX_get_app_data(context));
   const std::size_t depth = X509_STORE_CTX_get_error_depth(context);
   const bool located = X509_STORE_CTX_get_current_cert(context) != nullptr && depth < path.size();
-  path[located ? depth : 0].errors |= TrustErrorOf(X509_STORE_CTX_get_error(context));
+  const int error = X509_STORE_CTX_get_error(context);
+  // RFC 6818, 2: a self-signed end entity is no authority, and needs none of the key usages of one.
+  if (error == X509_V_ERR_KEYUSAGE_NO_CERTSIGN && path.size() == 1) return 1;
+  path[located ? depth : 0].errors |= TrustErrorOf(error);
   return 1;
 }
 
