@@ -81,7 +81,7 @@ HRESULT CPPCadesNVSignedDataObject::VerifyHash(const HashedDataPtr& hashed, Byte
 void CPPCadesNVSignedDataObject::HoldForVerification(ByteView text, bool detached) {
   Bytes message = DecodeBase64Text(text);
   const LONG signers = CryptGetMessageSignerCount(kAsnEncoding, message.data(), Size(message));
-  Require(signers > 0, CRYPT_E_NO_SIGNER);
+  Require(signers > 0, CRYPT_E_SIGNER_NOT_FOUND);
   Hold(EncodedMessage(std::move(message)), detached);
   records_.resize(signers);
 }

@@ -75,7 +75,7 @@ CCertContext FindCertificateByOtherCertId(const CCertStore& store, const COtherC
 CCertContext FindByAttribute(const CCadesSignerInfo& signer,
                              const CCertStore& messageCertificates) {
   COtherCertID id;
-  Require(Guard([&] { id = GetSignerCertIdEx(signer); }) == S_OK, CRYPT_E_NO_SIGNER);
+  Require(Guard([&] { id = GetSignerCertIdEx(signer); }) == S_OK, CRYPT_E_SIGNER_NOT_FOUND);
   if (CCertContext found = FindCertificateByOtherCertId(messageCertificates, id)) return found;
   for (const WCHAR* name : kPersonalStores) {
     const CCertStore store = TryOpenPersonalStore(name);
