@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 
@@ -128,7 +129,10 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
   return GuardApi([&] {
     Require(module != nullptr, ERROR_MOD_NOT_FOUND);
     const BuiltInLibrary* const builtIn = AsBuiltIn(module);
-    void* const function = builtIn != nullptr ? builtIn->find(name) : dlsym(module, name);
+    const std::string symbol =
+        IS_INTRESOURCE(name) ? "Ordinal" + std::to_string(reinterpret_cast<ULONG_PTR>(name)) : name;
+    void* const function =
+        builtIn != nullptr ? builtIn->find(symbol) : dlsym(module, symbol.c_str());
     Require(function != nullptr, ERROR_PROC_NOT_FOUND);
     return reinterpret_cast<FARPROC>(function);
   });
@@ -139,4 +143,9 @@ BOOL FreeLibrary(HMODULE module) {
     Require(module != nullptr && (AsBuiltIn(module) != nullptr || dlclose(module) == 0),
             ERROR_INVALID_HANDLE);
   });
+}
+
+UINT SetErrorMode(UINT mode) {
+  static std::atomic<UINT> current = 0;
+  return current.exchange(mode);
 }

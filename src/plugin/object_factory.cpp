@@ -2,8 +2,10 @@
 
 #include "about/script/classes.h"
 #include "certificates/script/classes.h"
+#include "cloud/script/classes.h"
 #include "enrollment/script/classes.h"
 #include "messages/script/classes.h"
+#include "scanner/script/classes.h"
 #include "script/com_bridge.h"
 #include "site/script/classes.h"
 
@@ -45,14 +47,15 @@ const FactoryRow ObjectFactoryTable[] = {
     {"x509enrollment.cx509namevaluepair", g_npClassX509NameValuePair},
     {"x509enrollment.cx509privatekey", g_npClassX509PrivateKey},
     {"zidariz.about", g_npClassAbout},
-    {kAboutProgId, g_npClassAbout},
-    {kConfigurationProgId, g_npClassPluginConfiguration},
     {"zidariz.cadessigneddata", g_npClassCadesSignedData},
     {"zidariz.cadestools", g_npClassCadesTools},
     {"zidariz.certificate", g_npClassCertificate},
+    {"zidariz.cloudcspconfig", g_npClassCloudCspConfig},
     {"zidariz.crl", g_npClassCRL},
     {"zidariz.hasheddata", g_npClassHashedData},
+    {"zidariz.idscanner", g_npClassIDScanner},
     {"zidariz.nvattribute", g_npClassNVAttribute},
+    {"zidariz.nvcloud", g_npClassNVCloud},
     {"zidariz.nvsigner", g_npClassNVSigner},
     {"zidariz.rawsignature", g_npClassRawSignature},
     {"zidariz.store", g_npClassStore},

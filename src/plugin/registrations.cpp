@@ -2,11 +2,13 @@
 
 #include "about/script/classes.h"
 #include "certificates/script/classes.h"
+#include "cloud/script/classes.h"
 #include "enrollment/script/classes.h"
 #include "keys/script/classes.h"
 #include "messages/script/classes.h"
-#include "site/script/classes.h"
 #include "providers/script/classes.h"
+#include "scanner/script/classes.h"
+#include "site/script/classes.h"
 
 namespace Dedidav {
 
@@ -87,6 +89,14 @@ void RegisterScriptClasses() {
   RegisterContainerKeyMembers();
   RegisterContainerKeysMembers();
   RegisterContainersMembers();
+  // cloud
+  RegisterCloudCspConfigMembers();
+  RegisterNVCloudMembers();
+
+  // scanner
+  RegisterIDScannerMembers();
+  RegisterIDScannerCollectionMembers();
+  RegisterIDScannerCollectionItemMembers();
 }
 
 }  // namespace Dedidav

@@ -19,6 +19,14 @@ constexpr DWORD LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x800;
 constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT = 0x2;
 constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x4;
 
+// An ordinal in place of a function's name. Our libraries export ordinal N as "OrdinalN".
+#define MAKEINTRESOURCEA(number) (reinterpret_cast<LPSTR>(ULONG_PTR{WORD(number)}))
+#define IS_INTRESOURCE(name) (reinterpret_cast<ULONG_PTR>(name) >> 16 == 0)
+
+// No message box about a library that cannot be loaded. This layer never shows one.
+constexpr UINT SEM_FAILCRITICALERRORS = 0x0001;
+constexpr UINT SEM_NOOPENFILEERRORBOX = 0x8000;
+
 // Files. Their paths, like those of modules, may have either kind of slash.
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(-1))
 constexpr DWORD FILE_APPEND_DATA = 0x4;
@@ -48,6 +56,7 @@ HMODULE LoadLibraryW(LPCWSTR path);
 HMODULE LoadLibraryExW(LPCWSTR path, HANDLE reserved, DWORD flags);
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 BOOL FreeLibrary(HMODULE module);
+UINT SetErrorMode(UINT mode);
 
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD sharing, void* security, DWORD disposition,
                    DWORD attributes, HANDLE model);

@@ -1,0 +1,23 @@
+#include "cloud/cloud_csp_config.h"
+
+#include "cloud/script/classes.h"
+#include "script/binding.h"
+
+namespace Dedidav::PKI::CAdES {
+
+using CloudCspConfigWrapper = ScriptableWrapper<CPPCadesCloudCspConfigObject>;
+
+ScriptableClass g_npClassCloudCspConfig;
+
+void RegisterCloudCspConfigMembers() {
+  using Config = CPPCadesCloudCspConfigObject;
+  Members<CloudCspConfigWrapper>(g_npClassCloudCspConfig)
+      .Method<&Config::SaveCloudServerSettings>("SaveCloudServerSettings")
+      .Method<&Config::SetCloudCertificateToStore>("SetCloudCertificateToStore")
+      .WriteOnly<&Config::put_Auth>("Auth")
+      .WriteOnly<&Config::put_Rest>("Rest")
+      .WriteOnly<&Config::put_DocStore>("DocStore")
+      .WriteOnly<&Config::put_LocalMachine>("LocalMachine");
+}
+
+}  // namespace Dedidav::PKI::CAdES
