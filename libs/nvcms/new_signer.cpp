@@ -1,5 +1,7 @@
 #include "nvcms/new_signer.h"
 
+#include <map>
+
 #include "base/file_time.h"
 #include "nvcms/signer_certificate.h"
 #include "nvcms/validation_data.h"
@@ -11,10 +13,16 @@ namespace Dedidav::Cades {
 namespace {
 
 // RFC 5652, 5.3: signed attributes are DER, in which every SET OF is sorted.
-void Sort(Cms::Attributes& attributes) {
-  const auto before = [](const Bytes& a, const Bytes& b) { return a < b; };
-  for (Cms::Attribute& attribute : attributes) std::ranges::sort(attribute.values, before);
-  std::ranges::sort(attributes, before, [](const Cms::Attribute& one) { return Cms::Encode(one); });
+Cms::Attributes Sorted(Cms::Attributes attributes) {
+  std::multimap<Bytes, Cms::Attribute> byEncoding;
+  for (Cms::Attribute& attribute : attributes) {
+    std::ranges::sort(attribute.values);
+    Bytes encoded = Cms::Encode(attribute);
+    byEncoding.emplace(std::move(encoded), std::move(attribute));
+  }
+  attributes.clear();
+  for (auto& [encoded, attribute] : byEncoding) attributes.push_back(std::move(attribute));
+  return attributes;
 }
 
 // The caller's attributes may have been read from an earlier signature. Those that belong to that
@@ -29,10 +37,10 @@ Cms::Attributes SignedAttributes(const SignerRequest& request, const std::string
   }
   for (const char* type : Cms::kSigningCertificateOids) Remove(attributes, type);
   if (request.target.form >= Form::kBes) {
-    Replace(attributes, Cms::kSigningCertificateV2Oid, Cms::EncodeSigningCertificateV2(certificateId));
+    Replace(attributes, Cms::kSigningCertificateV2Oid,
+            Cms::EncodeSigningCertificateV2(certificateId));
   }
-  Sort(attributes);
-  return attributes;
+  return Sorted(std::move(attributes));
 }
 
 Cms::Attributes UnsignedAttributes(const SignerRequest& request) {

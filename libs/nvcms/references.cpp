@@ -3,6 +3,7 @@
 #include <map>
 
 #include "nvcms/form.h"
+#include "signing/certificate_key.h"
 #include "signing/cms_signer.h"
 #include "signing/digest.h"
 
@@ -88,8 +89,7 @@ void WriteReferences(PCCERT_CHAIN_CONTEXT chain, Cms::SignerInfo& signer) {
   const std::vector<Bytes> certificates = DataOf(chain).certificates;
   std::vector<Bytes> certificateIds;
   for (const Bytes& encoded : std::span(certificates).subspan(1)) {
-    const CertHandle certificate(
-        Check(CertCreateCertificateContext(kAsnEncoding, encoded.data(), Size(encoded))));
+    const CertHandle certificate = Signing::CertificateFrom(encoded);
     certificateIds.push_back(Cms::EncodeOtherCertId(Signing::IdOf(certificate.get(), digestOid)));
   }
   std::vector<Bytes> revocationIds;

@@ -10,8 +10,7 @@ CertHandle CertificateOf(const Cms::SignerInfo& signer, HCERTSTORE store) {
   CertHandle found = Signing::FindSignerCertificate(signer, store);
   if (!found) found = Signing::FindSignerCertificate(signer, Signing::OpenPersonalStores().get());
   Require(bool(found), TRUST_E_NO_SIGNER_CERT);
-  return CertHandle(Check(
-      CertCreateCertificateContext(kAsnEncoding, found->pbCertEncoded, found->cbCertEncoded)));
+  return found;
 }
 
 ChainHandle RequireTrusted(PCCERT_CONTEXT certificate, const TrustQuery& query) {

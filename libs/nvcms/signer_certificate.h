@@ -7,7 +7,6 @@
 namespace Dedidav::Cades {
 
 // Looks in `store`, then in the user's own stores; TRUST_E_NO_SIGNER_CERT when it is in neither.
-// The result belongs to no store, so that a chain sees only the evidence that its query names.
 CertHandle CertificateOf(const Cms::SignerInfo& signer, HCERTSTORE store);
 
 // The chain of a certificate that is trusted, valid, not revoked and meant for signing. Any other

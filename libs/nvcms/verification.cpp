@@ -5,6 +5,7 @@
 #include "nvcms/references.h"
 #include "nvcms/signer_certificate.h"
 #include "nvcms/stamps.h"
+#include "signing/certificate_key.h"
 #include "signing/cms_signer.h"
 #include "signing/evidence.h"
 
@@ -58,13 +59,15 @@ class Examination {
     for (const ByteView token : Cms::ValuesOf(signer_.unsignedAttributes, kCadesCStampOid)) {
       CheckStamp(token, covered, Judged::kAtItsTimeOffline, store_.get());
     }
-    // Of what the signature carries, only that counts which the CAdES-C stamp protects.
+    // Of what the signature carries, only that counts which the CAdES-C stamp protects. A chain
+    // also looks into its certificate's own store, hence a copy that is in none.
+    const CertHandle alone = Signing::CertificateFrom(Signing::EncodingOf(certificate_.get()));
     const StoreHandle referenced = WithAdditionalStore(ReferencedData(signer_, data_));
     TrustQuery trust;
     trust.store = referenced.get();
     trust.time = verdict_.stampTime;
     trust.offline = true;
-    RequireTrusted(certificate_.get(), trust);
+    RequireTrusted(alone.get(), trust);
   }
 
   // Given only a hash of the content, an archive stamp with another digest cannot be examined. The

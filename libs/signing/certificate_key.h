@@ -28,6 +28,11 @@ void VerifyDigest(PCCERT_CONTEXT certificate, const std::string& digestOid, Byte
 // Throws CERT_E_WRONG_USAGE when the key usage extension forbids signing documents.
 void RequireSigningUsage(PCCERT_CONTEXT certificate);
 
+inline CertHandle CertificateFrom(ByteView encoded) {
+  return CertHandle(
+      Check(CertCreateCertificateContext(kAsnEncoding, encoded.data(), Size(encoded))));
+}
+
 inline ByteView EncodingOf(PCCERT_CONTEXT certificate) {
   return {certificate->pbCertEncoded, certificate->cbCertEncoded};
 }

@@ -38,10 +38,6 @@ Message& Message::From(HCRYPTMSG handle) {
   return *static_cast<Message*>(handle);
 }
 
-void Message::Release() {
-  if (--references_ == 0) delete this;
-}
-
 void Message::Update(ByteView data, bool final) {
   if (!body_) {
     if (!start_.empty()) {
@@ -79,13 +75,8 @@ HCRYPTMSG CryptMsgOpenToDecode(DWORD encoding, DWORD flags, DWORD type, HCRYPTPR
   });
 }
 
-HCRYPTMSG CryptMsgDuplicate(HCRYPTMSG message) {
-  if (message != nullptr) Message::From(message).AddReference();
-  return message;
-}
-
 BOOL CryptMsgClose(HCRYPTMSG message) {
-  if (message != nullptr) Message::From(message).Release();
+  delete static_cast<Message*>(message);
   return TRUE;
 }
 

@@ -1,7 +1,6 @@
 // What stands behind an HCRYPTMSG.
 #pragma once
 
-#include <atomic>
 #include <memory>
 
 #include "base/bytes.h"
@@ -32,14 +31,10 @@ class Message {
 
   static Message& From(HCRYPTMSG handle);
 
-  void AddReference() { ++references_; }
-  void Release();
-
   void Update(ByteView data, bool final);
   MessageBody& body() const;
 
  private:
-  std::atomic<int> references_ = 1;
   DWORD flags_;
   Bytes start_;  // what came while there was no body
   std::unique_ptr<MessageBody> body_;

@@ -28,11 +28,6 @@ void AnswerRecord(const Value& value, void* data, DWORD* size) {
   out.Finish();
 }
 
-Cms::Attributes SignedAttributesOf(Cms::SignerInfo signer) {
-  Require(!signer.signedAttributes.empty(), CRYPT_E_ATTRIBUTES_MISSING);
-  return std::move(signer.signedAttributes);
-}
-
 Bytes SequenceIn(const void* blob) {
   Der::Reader reader(AsBytes(*static_cast<const CRYPT_DATA_BLOB*>(blob)));
   const ByteView encoded = reader.Read(Der::kSequence).encoded;
@@ -80,8 +75,6 @@ void SignedMessage::GetParam(DWORD parameter, DWORD index, void* data, DWORD* si
       return Answer(ItemAt(data_->signers, index), data, size);
     case CMSG_SIGNER_CERT_ID_PARAM:
       return AnswerRecord(Cms::SignerAt(*data_, index).id, data, size);
-    case CMSG_SIGNER_AUTH_ATTR_PARAM:
-      return AnswerRecord(SignedAttributesOf(Cms::SignerAt(*data_, index)), data, size);
     case CMSG_CMS_SIGNER_INFO_PARAM:
       return AnswerRecord(Cms::SignerAt(*data_, index), data, size);
     case CMSG_ENCODED_MESSAGE:

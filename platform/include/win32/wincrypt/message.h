@@ -10,7 +10,6 @@ constexpr DWORD CMSG_DETACHED_FLAG = 0x4;
 
 // CryptMsgGetParam
 constexpr DWORD CMSG_SIGNER_COUNT_PARAM = 5;
-constexpr DWORD CMSG_SIGNER_AUTH_ATTR_PARAM = 9;
 constexpr DWORD CMSG_CERT_COUNT_PARAM = 11;
 constexpr DWORD CMSG_CERT_PARAM = 12;
 constexpr DWORD CMSG_CRL_COUNT_PARAM = 13;
@@ -96,7 +95,6 @@ struct CRYPT_VERIFY_MESSAGE_PARA {
 extern "C" {
 HCRYPTMSG CryptMsgOpenToDecode(DWORD encoding, DWORD flags, DWORD type, HCRYPTPROV provider,
                                CERT_INFO* recipient, CMSG_STREAM_INFO* stream);
-HCRYPTMSG CryptMsgDuplicate(HCRYPTMSG message);
 BOOL CryptMsgClose(HCRYPTMSG message);
 BOOL CryptMsgUpdate(HCRYPTMSG message, const BYTE* data, DWORD size, BOOL final);
 BOOL CryptMsgGetParam(HCRYPTMSG message, DWORD parameter, DWORD index, void* data, DWORD* size);
