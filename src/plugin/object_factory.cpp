@@ -57,6 +57,7 @@ const FactoryRow ObjectFactoryTable[] = {
     {"zidariz.nvattribute", g_npClassNVAttribute},
     {"zidariz.nvcloud", g_npClassNVCloud},
     {"zidariz.nvsigner", g_npClassNVSigner},
+    {"zidariz.pluginconfiguration", g_npClassPluginConfiguration},
     {"zidariz.rawsignature", g_npClassRawSignature},
     {"zidariz.store", g_npClassStore},
 };

@@ -7,10 +7,6 @@
 
 namespace Dedidav {
 
-// The two objects that a page gets without its site being approved.
-constexpr std::string_view kAboutProgId = "zidariz.about";
-constexpr std::string_view kConfigurationProgId = "zidariz.pluginconfiguration";
-
 ObjectRef CreateNativeObject(NPP npp, std::string_view progId);
 
 // Makes the COM object that is registered for the ProgID, in place of our own.

@@ -89,6 +89,7 @@ void RegisterScriptClasses() {
   RegisterContainerKeyMembers();
   RegisterContainerKeysMembers();
   RegisterContainersMembers();
+
   // cloud
   RegisterCloudCspConfigMembers();
   RegisterNVCloudMembers();

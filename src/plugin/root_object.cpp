@@ -7,6 +7,13 @@
 #include "site/script/internal_provider.h"
 
 namespace Dedidav {
+namespace {
+
+// The two objects that a page gets without its site being approved.
+constexpr std::string_view kAboutProgId = "zidariz.about";
+constexpr std::string_view kConfigurationProgId = "zidariz.pluginconfiguration";
+
+}  // namespace
 
 ScriptableClass g_npClassRoot;
 
