@@ -81,6 +81,22 @@ bool IsUtf16Text(ByteView input, std::size_t low) {
   return false;
 }
 
+// Large contents come as nothing but digits and padding, which take one pass and one buffer.
+// Nothing for any other text.
+std::optional<Bytes> DecodeBareBase64(std::string_view text) {
+  constexpr std::size_t kGroupLength = 4;
+  if (text.find('\n') != text.npos) return std::nullopt;
+  Bytes bytes(text.size() / kGroupLength * 3);
+  bytes.resize(DecodeBase64Groups(text, bytes.data()) - bytes.data());
+  if (text.empty()) return bytes;
+  const bool isPaddedGroup = text.size() == kGroupLength && IsBase64Digit(text[0]) &&
+                             IsBase64Digit(text[1]) && (IsBase64Digit(text[2]) || text[2] == '=') &&
+                             text[3] == '=';
+  if (!isPaddedGroup) return std::nullopt;
+  Append(bytes, FromBase64(text));
+  return bytes;
+}
+
 }  // namespace
 
 Bytes StringToBlobA(std::string_view text, DWORD flags) {
@@ -129,6 +145,7 @@ std::string WideToUtf8(ByteView bytes) {
 Bytes DecodeContent(std::string_view text, ContentEncoding encoding) {
   if (text.empty()) return {};
   if (encoding == ContentEncoding::kUtf16) return Utf8ToWide(text);
+  if (std::optional<Bytes> bytes = DecodeBareBase64(text)) return std::move(*bytes);
   return StringToBlobA(text, CRYPT_STRING_STRICT | CRYPT_STRING_BASE64_ANY);
 }
 
