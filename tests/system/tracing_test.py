@@ -24,6 +24,14 @@ def write(path, text):
     return path
 
 
+def link_target(descriptor):
+    """What an open descriptor of another process names, or None once that process has closed it."""
+    try:
+        return str(descriptor.readlink())
+    except FileNotFoundError:
+        return None
+
+
 class Tracing(Scenario):
     def setUp(self):
         super().setUp()
@@ -119,7 +127,7 @@ class Tracing(Scenario):
                               stdout=subprocess.PIPE) as host:
             host.stdout.readline()
             name = f"/memfd:AtlDebugAllocator_FileMappingNameStatic3_{host.pid:x} (deleted)"
-            [store] = [file for file in Path(f"/proc/{host.pid}/fd").iterdir() if str(file.readlink()) == name]
+            [store] = [file for file in Path(f"/proc/{host.pid}/fd").iterdir() if link_target(file) == name]
             with store.open("r+b") as file, mmap.mmap(file.fileno(), 0) as region:
                 change(region)
                 self.assertRaises(PermissionError, file.truncate, 0)
