@@ -106,8 +106,9 @@ Bytes NewArchiveStamp(const Cms::SignerInfo& signer, const Cms::SignedData& mess
 }
 
 bool CanCheckArchiveStamps(const Cms::SignerInfo& signer, const SignedContent& content) {
-  return std::ranges::all_of(Cms::ValuesOf(signer.unsignedAttributes, kArchiveStampOid),
-                             [&](ByteView token) { return content.HasDigest(DigestOfStamp(token)); });
+  return std::ranges::all_of(
+      Cms::ValuesOf(signer.unsignedAttributes, kArchiveStampOid),
+      [&](ByteView token) { return content.HasDigest(DigestOfStamp(token)); });
 }
 
 void CheckArchiveStamps(const Cms::SignerInfo& signer, const Cms::SignedData& message,
@@ -115,9 +116,11 @@ void CheckArchiveStamps(const Cms::SignerInfo& signer, const Cms::SignedData& me
   bool xLongIsCovered = false;
   for (const ByteView token : Cms::ValuesOf(signer.unsignedAttributes, kArchiveStampOid)) {
     const Cms::SignerInfo authority = SignerOfStamp(token);
-    const std::vector<ByteView> indexes = Cms::ValuesOf(authority.unsignedAttributes, kHashIndexOid);
+    const std::vector<ByteView> indexes =
+        Cms::ValuesOf(authority.unsignedAttributes, kHashIndexOid);
     Require(indexes.size() == 1, TRUST_E_TIME_STAMP);
-    CheckStamp(token, CoveredData(signer, message, content.Digest(DigestOfStamp(token)), indexes[0]),
+    CheckStamp(token,
+               CoveredData(signer, message, content.Digest(DigestOfStamp(token)), indexes[0]),
                Judged::kAtItsTimeOffline, store);
     const HashIndex index = ParseIndex(indexes[0]);
     Require(Includes(IndexOf(signer, message, index.algorithm.oid), index), TRUST_E_TIME_STAMP);

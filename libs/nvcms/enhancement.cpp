@@ -69,7 +69,8 @@ void EnhanceAll(Cms::SignedData& message, const std::optional<Cms::Content>& det
     Cms::SignerInfo signer = Cms::ParseSignerInfo(encoded);
     // What plain CMS lacks is a signed attribute, which only its signer could add.
     Require(FormOf(signer) >= Form::kBes, CRYPT_E_ATTRIBUTES_MISSING);
-    const CertHandle certificate = CertificateOf(signer, StoreOf(DataAround(signer, message)).get());
+    const CertHandle certificate =
+        CertificateOf(signer, StoreOf(DataAround(signer, message)).get());
     const SignedContent content = ContentFor(signer, message, detachedContent);
     Signing::VerifySigner(signer, message.contentType, content.Digest(signer.digestAlgorithm.oid),
                           certificate.get());

@@ -37,7 +37,8 @@ bool HasUnsigned(const Cms::SignerInfo& signer, std::string_view type) {
 }
 
 void Remove(Cms::Attributes& attributes, std::string_view type) {
-  std::erase_if(attributes, [&](const Cms::Attribute& attribute) { return attribute.type == type; });
+  std::erase_if(attributes,
+                [&](const Cms::Attribute& attribute) { return attribute.type == type; });
 }
 
 void Replace(Cms::Attributes& attributes, const std::string& type, Bytes value) {

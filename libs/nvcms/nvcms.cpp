@@ -28,7 +28,9 @@ const T& Block(const T* block) {
   return *block;
 }
 
-std::string OidOf(const CRYPT_ALGORITHM_IDENTIFIER& algorithm) { return &Given(algorithm.pszObjId); }
+std::string OidOf(const CRYPT_ALGORITHM_IDENTIFIER& algorithm) {
+  return &Given(algorithm.pszObjId);
+}
 
 Cms::Content ContentOf(DWORD count, const BYTE* const contents[], const DWORD sizes[]) {
   Require(count == 0 || (contents != nullptr && sizes != nullptr), E_INVALIDARG);
@@ -207,13 +209,15 @@ BOOL CadesVerifyHash(const CadesVerifyMessageParams* params, DWORD signerIndex, 
 }
 
 BOOL CadesMsgIsType(HCRYPTMSG message, DWORD signerIndex, DWORD type, BOOL* result) {
-  return GuardApi([&] { Given(result) = FormOf(SignerOf(message, signerIndex)) >= FormOfType(type); });
+  return GuardApi(
+      [&] { Given(result) = FormOf(SignerOf(message, signerIndex)) >= FormOfType(type); });
 }
 
 BOOL CadesMsgGetCertificateValues(HCRYPTMSG message, DWORD signerIndex,
                                   CadesBlobArray** certificates) {
-  return GuardApi(
-      [&] { HandOut(ReadValues(SignerOf(message, signerIndex)).certificates, Given(certificates)); });
+  return GuardApi([&] {
+    HandOut(ReadValues(SignerOf(message, signerIndex)).certificates, Given(certificates));
+  });
 }
 
 BOOL CadesMsgGetRevocationValues(HCRYPTMSG message, DWORD signerIndex, CadesBlobArray** crls,

@@ -112,13 +112,13 @@ extern "C" {
 
 // Signing. The content is `count` pieces, one after the other.
 BOOL CadesSignMessage(const CadesSignMessageParams* params, BOOL detached, DWORD count,
-                             const BYTE* const contents[], const DWORD sizes[],
-                             CRYPT_DATA_BLOB** signedMessage);
+                      const BYTE* const contents[], const DWORD sizes[],
+                      CRYPT_DATA_BLOB** signedMessage);
 BOOL CadesSignHash(const CadesSignMessageParams* params, const BYTE* hash, DWORD hashSize,
-                          LPCSTR contentType, CRYPT_DATA_BLOB** signedMessage);
+                   LPCSTR contentType, CRYPT_DATA_BLOB** signedMessage);
 BOOL CadesAddHashSignature(const CadesSignMessageParams* params, const BYTE* message,
-                                  DWORD messageSize, const BYTE* hash, DWORD hashSize,
-                                  CRYPT_DATA_BLOB** signedMessage);
+                           DWORD messageSize, const BYTE* hash, DWORD hashSize,
+                           CRYPT_DATA_BLOB** signedMessage);
 
 // Changing a message that is open for decoding. A failure leaves it as it was. Adding a signer
 // needs the content (else TRUST_E_NOSIGNATURE) and adds no certificate.
@@ -128,29 +128,26 @@ BOOL CadesMsgEnhanceSignatureAll(HCRYPTMSG message, const CadesSignParams* param
 // Verifying one signer. A bad signature is TRUE, with a status that says why; FALSE means that the
 // signature could not be examined. `content` may be null.
 BOOL CadesVerifyMessage(const CadesVerifyMessageParams* params, DWORD signerIndex,
-                               const BYTE* message, DWORD messageSize, CRYPT_DATA_BLOB** content,
-                               CadesVerificationInfo** info);
+                        const BYTE* message, DWORD messageSize, CRYPT_DATA_BLOB** content,
+                        CadesVerificationInfo** info);
 BOOL CadesVerifyDetachedMessage(const CadesVerifyMessageParams* params, DWORD signerIndex,
-                                       const BYTE* message, DWORD messageSize, DWORD count,
-                                       const BYTE* const contents[], const DWORD sizes[],
-                                       CadesVerificationInfo** info);
-BOOL CadesVerifyHash(const CadesVerifyMessageParams* params, DWORD signerIndex,
-                            const BYTE* message, DWORD messageSize, const BYTE* hash,
-                            DWORD hashSize, const CRYPT_ALGORITHM_IDENTIFIER* hashAlgorithm,
-                            CadesVerificationInfo** info);
+                                const BYTE* message, DWORD messageSize, DWORD count,
+                                const BYTE* const contents[], const DWORD sizes[],
+                                CadesVerificationInfo** info);
+BOOL CadesVerifyHash(const CadesVerifyMessageParams* params, DWORD signerIndex, const BYTE* message,
+                     DWORD messageSize, const BYTE* hash, DWORD hashSize,
+                     const CRYPT_ALGORITHM_IDENTIFIER* hashAlgorithm, CadesVerificationInfo** info);
 
 // Reading one signer, with nothing verified. Having nothing of a kind gives CRYPT_E_NOT_FOUND.
 BOOL CadesMsgIsType(HCRYPTMSG message, DWORD signerIndex, DWORD type, BOOL* result);
 BOOL CadesMsgGetCertificateValues(HCRYPTMSG message, DWORD signerIndex,
-                                         CadesBlobArray** certificates);
+                                  CadesBlobArray** certificates);
 BOOL CadesMsgGetRevocationValues(HCRYPTMSG message, DWORD signerIndex, CadesBlobArray** crls,
-                                        CadesBlobArray** ocspResponses);
-BOOL CadesMsgGetSignatureTimestamps(HCRYPTMSG message, DWORD signerIndex,
-                                           CadesBlobArray** tokens);
-BOOL CadesMsgGetCadesCTimestamps(HCRYPTMSG message, DWORD signerIndex,
-                                        CadesBlobArray** tokens);
+                                 CadesBlobArray** ocspResponses);
+BOOL CadesMsgGetSignatureTimestamps(HCRYPTMSG message, DWORD signerIndex, CadesBlobArray** tokens);
+BOOL CadesMsgGetCadesCTimestamps(HCRYPTMSG message, DWORD signerIndex, CadesBlobArray** tokens);
 BOOL CadesMsgGetArchiveTimestamps(HCRYPTMSG message, DWORD signerIndex, DWORD reserved1,
-                                         DWORD reserved2, CadesBlobArray** tokens);
+                                  DWORD reserved2, CadesBlobArray** tokens);
 
 // Each takes null too.
 BOOL CadesFreeBlob(CRYPT_DATA_BLOB* blob);

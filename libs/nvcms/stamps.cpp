@@ -39,7 +39,8 @@ Client::StampVerdict RequireGood(ByteView token, ByteView data, Judged judged, H
 // Each attribute counts with its type and its values, but without its own tag and length.
 Bytes CoveredByCadesCStamp(const Cms::SignerInfo& signer) {
   Bytes covered = signer.signature;
-  for (const char* type : {kSignatureStampOid, kCertificateReferencesOid, kRevocationReferencesOid}) {
+  for (const char* type :
+       {kSignatureStampOid, kCertificateReferencesOid, kRevocationReferencesOid}) {
     for (const Cms::Attribute& attribute : signer.unsignedAttributes) {
       if (attribute.type != type) continue;
       const Bytes encoded = Cms::Encode(attribute);

@@ -33,7 +33,9 @@ Bytes TaggedList(Der::Tag tag, const std::vector<Bytes>& items) {
   return items.empty() ? Bytes() : Der::Encode(tag, Der::EncodeList(Der::kSequence, items));
 }
 
-std::vector<ByteView> Views(const std::vector<Bytes>& items) { return {items.begin(), items.end()}; }
+std::vector<ByteView> Views(const std::vector<Bytes>& items) {
+  return {items.begin(), items.end()};
+}
 
 }  // namespace
 

@@ -46,7 +46,8 @@ Usages Intersection(Usages a, const Usages& b) {
 using namespace Dedidav;
 using namespace Dedidav::Platform;
 
-// After an empty list the last error tells its meaning: CRYPT_E_NOT_FOUND for every use, 0 for none.
+// After an empty list the last error tells its meaning: CRYPT_E_NOT_FOUND for every use, 0 for
+// none.
 BOOL CertGetEnhancedKeyUsage(PCCERT_CONTEXT certificate, DWORD flags, CERT_ENHKEY_USAGE* usage,
                              DWORD* size) {
   return GuardApi([&] {

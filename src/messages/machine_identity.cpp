@@ -44,10 +44,9 @@ WString UserName() {
 }
 
 std::string AddressToString(sockaddr& address) {
-  void* const bytes =
-      address.sa_family == AF_INET
-          ? static_cast<void*>(&reinterpret_cast<sockaddr_in&>(address).sin_addr)
-          : static_cast<void*>(&reinterpret_cast<sockaddr_in6&>(address).sin6_addr);
+  void* const bytes = address.sa_family == AF_INET
+                          ? static_cast<void*>(&reinterpret_cast<sockaddr_in&>(address).sin_addr)
+                          : static_cast<void*>(&reinterpret_cast<sockaddr_in6&>(address).sin6_addr);
   char text[INET6_ADDRSTRLEN] = {};
   return inet_ntop(address.sa_family, bytes, text, sizeof text) ? text : "";
 }

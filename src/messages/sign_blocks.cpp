@@ -34,7 +34,8 @@ CadesBlock::CadesBlock(DWORD type, const CPPCadesNVSignerObject& signer)
   params_.type = TypeForSigning(type);
   params_.signerCertificate = certificate_.get();
   params_.extra = &extra_;
-  if (!signer.tsaAddress().empty()) UseTsa(signer.tsaAddress() + signer.GetAdditionalTSAAddresses());
+  if (!signer.tsaAddress().empty())
+    UseTsa(signer.tsaAddress() + signer.GetAdditionalTSAAddresses());
 }
 
 void CadesBlock::UseTsa(WString addresses) {

@@ -188,7 +188,9 @@ bool CPPCadesNVSignedDataObject::HasCertificates() const {
 
 // All are read before any is added, or a failure would leave a part that passes for the whole.
 void CPPCadesNVSignedDataObject::CollectMessageCertificates(HCRYPTMSG message) {
-  for (const CCertContext& certificate : CertificatesIn(message)) { CheckHr(certificates_->Add(certificate.get())); }
+  for (const CCertContext& certificate : CertificatesIn(message)) {
+    CheckHr(certificates_->Add(certificate.get()));
+  }
 }
 
 }  // namespace Dedidav::PKI::CAdES

@@ -151,7 +151,8 @@ void CPPCadesNVSignerObject::InitFromMessage(HCRYPTMSG message, DWORD index,
                                              const CPPCadesNVCertificatesObject& certificates) {
   fromMessage_ = true;
   const CCadesSignerInfo info(message, index);
-  certificate_ = std::make_shared<CPPCadesNVCertificateObject>(FindSignerCertificate(info, certificates.GetStore()));
+  certificate_ = std::make_shared<CPPCadesNVCertificateObject>(
+      FindSignerCertificate(info, certificates.GetStore()));
   signedAttributes_->InitFromCryptAttributes(info.getSignedAttributes());
   unsignedAttributes_->InitFromCryptAttributes(info.getUnsignedAttributes());
   CadesBlobArrayHolder crls;

@@ -43,21 +43,18 @@ TEST(TextCodecs, WriteAndReadEveryLayout) {
 }
 
 TEST(TextCodecs, ReadLooseBase64) {
-  for (const char* text : {"QUJDRA", " QU\tJD\r\nR A==\n", "QQ==QkM=RA==",
-                           "note\n-----BEGIN X-----QUJDRA==-----END X-----note"}) {
+  for (const char* text : {"QUJDRA", " QU\tJD\r\nR A==\n",
+                           "QQ==QkM=RA==", "note\n-----BEGIN X-----QUJDRA==-----END X-----note"}) {
     EXPECT_EQ(AsText(StringToBlobW(ToWide(text), CRYPT_STRING_BASE64_ANY)), "ABCD") << text;
   }
 }
 
 TEST(TextCodecs, RefuseWhatIsNotOfTheForm) {
   const std::pair<DWORD, const char*> cases[] = {
-      {CRYPT_STRING_BASE64, "QUJ*"},
-      {CRYPT_STRING_BASE64, "QUJDR"},
+      {CRYPT_STRING_BASE64, "QUJ*"},       {CRYPT_STRING_BASE64, "QUJDR"},
       {CRYPT_STRING_BASE64, "QUJ\u0441"},  // its low byte is a digit
-      {CRYPT_STRING_BASE64HEADER, "QUJD"},
-      {CRYPT_STRING_BASE64_ANY, "-----BEGIN X-----\nQUJD\n"},
-      {CRYPT_STRING_HEX, "abc"},
-      {CRYPT_STRING_HEX, "0g"},
+      {CRYPT_STRING_BASE64HEADER, "QUJD"}, {CRYPT_STRING_BASE64_ANY, "-----BEGIN X-----\nQUJD\n"},
+      {CRYPT_STRING_HEX, "abc"},           {CRYPT_STRING_HEX, "0g"},
   };
   for (const auto& [form, text] : cases) {
     EXPECT_FAILS(HRESULT_FROM_WIN32(ERROR_INVALID_DATA), StringToBlobW(ToWide(text), form)) << text;

@@ -18,15 +18,15 @@ std::string TextOf(ByteView name, DWORD form = CERT_X500_NAME_STR) {
 
 TEST(NameText, ShowsEveryStringTypeAndQuotesWhatCouldMislead) {
   const std::pair<const char*, std::string> cases[] = {
-      {"1E04042F0430", "Яа"},                      // BMPString
-      {"1C080000042F0001F600", "Я😀"},             // UniversalString
-      {"1402D0AF", "Я"},                           // TeletexString holding UTF-8
-      {"1402E96C", "él"},                          // and holding Latin-1
-      {"0C00", R"("")"},                           // empty
-      {"13022061", R"(" a")"},                     // a leading blank
-      {"0C06612C204F3D62", R"("a, O=b")"},         // poses as a second attribute
-      {"0C03610062", std::string("a\0b", 3)},      // hides its ending
-      {"020105", "#020105"},                       // no string
+      {"1E04042F0430", "Яа"},                  // BMPString
+      {"1C080000042F0001F600", "Я😀"},          // UniversalString
+      {"1402D0AF", "Я"},                       // TeletexString holding UTF-8
+      {"1402E96C", "él"},                      // and holding Latin-1
+      {"0C00", R"("")"},                       // empty
+      {"13022061", R"(" a")"},                 // a leading blank
+      {"0C06612C204F3D62", R"("a, O=b")"},     // poses as a second attribute
+      {"0C03610062", std::string("a\0b", 3)},  // hides its ending
+      {"020105", "#020105"},                   // no string
   };
   for (const auto& [value, text] : cases) {
     const Bytes name = Der::Sequence({Der::SetOf({Attribute(szOID_COMMON_NAME, Hex(value))})});
@@ -40,7 +40,8 @@ TEST(NameText, JoinsAndOrdersRelativeNames) {
       Der::SetOf({Attribute("2.5.4.4", Hex("130162")), Attribute("2.5.4.42", Hex("130163"))}),
   });
   EXPECT_EQ(TextOf(name), "OID.1.2.3=a, SN=b + G=c");
-  EXPECT_EQ(TextOf(name, CERT_X500_NAME_STR | CERT_NAME_STR_REVERSE_FLAG), "SN=b + G=c, OID.1.2.3=a");
+  EXPECT_EQ(TextOf(name, CERT_X500_NAME_STR | CERT_NAME_STR_REVERSE_FLAG),
+            "SN=b + G=c, OID.1.2.3=a");
   EXPECT_EQ(TextOf(name, CERT_SIMPLE_NAME_STR), "a, b + c");
   EXPECT_EQ(TextOf(ByteView(name).first(name.size() - 1)), "");
 }

@@ -15,7 +15,9 @@ constexpr DWORD kRareType = 900;
 
 // Lists one algorithm, and keeps the last PIN.
 struct FakeProvider : Platform::Provider, Platform::Context {
-  FakeProvider(WStringView name, ALG_ID listed) : Provider(name, kRareType) { record.aiAlgid = listed; }
+  FakeProvider(WStringView name, ALG_ID listed) : Provider(name, kRareType) {
+    record.aiAlgid = listed;
+  }
 
   std::shared_ptr<Context> Acquire(const std::string&, DWORD) override {
     return {this, [](Context*) {}};
@@ -125,7 +127,9 @@ TEST(OidInfo, HonoursTheKindOfKeyAndSaysWhyItFoundNothing) {
 
 TEST(About, UndoesItsReaderFilterButNotItsMediaFilter) {
   const CCryptProv provider = AcquireContext(u"a", {}, PROV_GOST_2001, CRYPT_NEWKEYSET);
-  const auto pair = [&] { return GetProvValue<GOST_READER_FILTER>(provider.get(), PP_READER_FILTER); };
+  const auto pair = [&] {
+    return GetProvValue<GOST_READER_FILTER>(provider.get(), PP_READER_FILTER);
+  };
   {
     PKI::CAdES::CPPCadesAboutObject about;
     ASSERT_EQ(about.ReaderFilter(1, 2, "Token.*"), S_OK);
@@ -137,7 +141,8 @@ TEST(About, UndoesItsReaderFilterButNotItsMediaFilter) {
   EXPECT_FAILS(NTE_NOT_FOUND, GetProvText(provider.get(), PP_READER_NAME_FILTER));
 
   EXPECT_FAILS(NTE_BAD_KEYSET, AcquireContext(u"a", {}, PROV_GOST_2001, 0));
-  EXPECT_FAILS(HRESULT_FROM_WIN32(ERROR_NO_MORE_ITEMS), EnumProvParam(provider.get(), PP_ENUMREADERS));
+  EXPECT_FAILS(HRESULT_FROM_WIN32(ERROR_NO_MORE_ITEMS),
+               EnumProvParam(provider.get(), PP_ENUMREADERS));
   ASSERT_EQ(PKI::CAdES::CPPCadesAboutObject().MediaFilter(0), S_OK);
   EXPECT_FAILS(S_OK, AcquireContext(u"a", {}, PROV_GOST_2001, 0));
 }

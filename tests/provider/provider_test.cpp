@@ -33,7 +33,8 @@ using Names = std::vector<std::string>;
 
 Names Containers(DWORD type = kGost, DWORD flags = 0) {
   Names names;
-  for (const Bytes& name : EnumProvParam(AcquireVerifyContext(type).get(), PP_ENUMCONTAINERS, flags)) {
+  for (const Bytes& name :
+       EnumProvParam(AcquireVerifyContext(type).get(), PP_ENUMCONTAINERS, flags)) {
     names.emplace_back(UpToZero(AsText(name)));
   }
   return names;

@@ -35,7 +35,8 @@ class Readers : public Context {
   std::vector<Bytes> Enumerate(DWORD parameter, DWORD) override {
     Require(parameter == PP_ENUMREADERS && ReadFile(media_) == GOST_MEDIA_SMART_CARD, NTE_BAD_TYPE);
     std::vector<Bytes> records;
-    for (const fs::path& reader : std::set<fs::path>(fs::directory_iterator(getenv("TEST_READERS")), {})) {
+    for (const fs::path& reader :
+         std::set<fs::path>(fs::directory_iterator(getenv("TEST_READERS")), {})) {
       records.push_back(TextParam("nickname"));
       Append(records.back(), AsBytes(reader.filename().native()));  // without its terminator
     }
@@ -68,7 +69,8 @@ class CardProvider : public Provider {
     if (flags == CRYPT_VERIFYCONTEXT) return std::make_shared<Readers>();
     const std::string_view prefix = GOST_DEVICE_PREFIX;
     Require(flags == CRYPT_SILENT && container.starts_with(prefix), NTE_BAD_KEYSET_PARAM);
-    return std::make_shared<Card>(fs::path(getenv("TEST_READERS")) / container.substr(prefix.size()) / "card");
+    return std::make_shared<Card>(fs::path(getenv("TEST_READERS")) /
+                                  container.substr(prefix.size()) / "card");
   }
 };
 

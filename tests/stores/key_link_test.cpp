@@ -21,16 +21,17 @@ CCertContext BlankCertificate() {
   const Bytes name = Der::Sequence({});
   const Bytes time = Der::Time({});
   const Bytes bits = Der::BitString({});
-  return CCertContext::CreateFromEncoded(Der::Sequence(
-      {Der::Sequence({Der::Integer(1), algorithm, name, Der::Sequence({time, time}), name,
-                      Der::Sequence({algorithm, bits})}),
-       algorithm, bits}));
+  return CCertContext::CreateFromEncoded(
+      Der::Sequence({Der::Sequence({Der::Integer(1), algorithm, name, Der::Sequence({time, time}),
+                                    name, Der::Sequence({algorithm, bits})}),
+                     algorithm, bits}));
 }
 
 class KeyLink : public testing::Test {
  protected:
   KeyLink() {
-    const CCryptProv container = AcquireContext(key_.container, {}, key_.providerType, CRYPT_NEWKEYSET);
+    const CCryptProv container =
+        AcquireContext(key_.container, {}, key_.providerType, CRYPT_NEWKEYSET);
     SetProvPin(container.get(), PP_SIGNATURE_PIN, kPin);
     Check(CryptGenKey(container.get(), AT_SIGNATURE, 0, CCryptKey().put()));
   }

@@ -24,7 +24,8 @@ std::vector<PCCERT_CONTEXT> Select(const std::vector<CertHandle>& certificates, 
   std::vector<PCCERT_CONTEXT> found;
   std::set<std::string_view> seen;
   for (const CertHandle& certificate : certificates) {
-    if (matches(AsBytes(certificate->pCertInfo->Subject)) && seen.insert(Encoding(certificate.get())).second &&
+    if (matches(AsBytes(certificate->pCertInfo->Subject)) &&
+        seen.insert(Encoding(certificate.get())).second &&
         Guard([&] { ParsedCertificate(certificate.get()); }) == S_OK) {
       found.push_back(certificate.get());
     }

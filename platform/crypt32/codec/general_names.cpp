@@ -25,7 +25,9 @@ CERT_ALT_NAME_ENTRY DecodeGeneralName(Der::Reader& input, RecordWriter& out) {
   const Der::Element element = input.Read();
   const int number = element.tag & kNumberBits;
   Require((element.tag | Der::kConstructed) == Der::Context(number), CRYPT_E_ASN1_BADTAG);
-  const auto text = [&] { return out.Text(WString(element.content.begin(), element.content.end())); };
+  const auto text = [&] {
+    return out.Text(WString(element.content.begin(), element.content.end()));
+  };
 
   CERT_ALT_NAME_ENTRY name{};
   name.dwAltNameChoice = number + 1;

@@ -12,8 +12,8 @@ namespace Dedidav::Platform {
 
 struct NameAttributeType {
   std::string_view oid;
-  WStringView key;                    // what is written
-  WStringView alias;                  // what is read as well; may be empty
+  WStringView key;                     // what is written
+  WStringView alias;                   // what is read as well; may be empty
   std::optional<Der::Tag> stringType;  // nothing for a DirectoryString, which has a choice
 };
 

@@ -115,7 +115,8 @@ std::shared_ptr<OpenContainer::Pin> OpenContainer::AskForCurrentPin(
     const Container& container) const {
   Require(!silent_, NTE_SILENT_CONTEXT);
   for (int attempt = 0; attempt < kPinAttempts; ++attempt) {
-    auto pin = std::make_shared<Pin>(AskForContainerPin(file_.name(), /*lastWasWrong=*/attempt > 0));
+    auto pin =
+        std::make_shared<Pin>(AskForContainerPin(file_.name(), /*lastWasWrong=*/attempt > 0));
     if (pin->Opens(container)) return pin;
   }
   Throw(SCARD_W_WRONG_CHV);

@@ -3,9 +3,9 @@
 #include "certificates/extension.h"
 #include "certificates/extension_views.h"
 #include "certificates/public_key.h"
+#include "certificates/script/classes.h"
 #include "certificates/store.h"
 #include "keys/private_key.h"
-#include "certificates/script/classes.h"
 #include "script/binding.h"
 
 namespace Dedidav::PKI::CAdES {

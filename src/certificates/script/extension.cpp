@@ -1,7 +1,7 @@
 #include "certificates/extension.h"
-#include "support/collection.h"
 #include "certificates/script/classes.h"
 #include "script/binding.h"
+#include "support/collection.h"
 
 namespace Dedidav::PKI::CAdES {
 
