@@ -13,7 +13,7 @@ define build
 	cmake --build $(2) $(if $(3),--target $(3))
 endef
 
-.PHONY: all run packages test test-release test-asan test-windows check-format format clean
+.PHONY: all run packages test test-release test-asan test-tsan test-windows check-format format clean
 .NOTPARALLEL:
 
 all: packages
@@ -31,7 +31,7 @@ packages:
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
 	fi
 
-test: check-format run test-release test-asan test-windows
+test: check-format run test-release test-asan test-tsan test-windows
 
 test-release: packages
 	$(call build,release,build)
@@ -40,6 +40,11 @@ test-release: packages
 test-asan: packages
 	$(call build,asan,build/asan)
 	$(CTEST) --test-dir build/asan
+
+# The script events are what runs on threads of the module's own.
+test-tsan: packages
+	$(call build,tsan,build/tsan,zavuzed-host npzavuzed pcsc_double cards_module cards_host)
+	$(CTEST) --test-dir build/tsan --tests-regex '^(events/|stores/smart_card)'
 
 test-windows: packages
 	$(call build,win32,build/win32)
