@@ -13,12 +13,18 @@ WString Setting(const WString& name, LPCWSTR byDefault) {
   return record.AsText().value_or(byDefault);
 }
 
+// An absolute path, and on Windows one that starts with a drive. Without a drive the default path
+// would lead below the root of the current drive, and a share (\\server\...) is another machine's:
+// in both, anyone may have planted the library.
+bool IsLoadablePath(const std::filesystem::path& path) {
+  const auto root = path.root_name().native();  // always empty on Linux
+  return path.is_absolute() && (root.empty() || (root.size() == 2 && root[1] == ':'));
+}
+
 HMODULE LoadScannerLibrary() {
   const WString path =
       Setting(WIDE("ScannerLibraryPath"), WIDE("/opt/nvsuite/lib/amd64/libnvdocscan.so"));
-  // On Windows this demands a drive. Without one the default path would lead below the root of the
-  // current drive, where any user can plant a library.
-  return std::filesystem::path(path).is_absolute() ? LoadLibraryW(path.c_str()) : nullptr;
+  return IsLoadablePath(path) ? LoadLibraryW(path.c_str()) : nullptr;
 }
 
 }  // namespace
