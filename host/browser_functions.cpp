@@ -1,7 +1,9 @@
 #include "host/browser_functions.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <thread>
 #include <utility>
 
 #include "host/page.h"
@@ -12,6 +14,27 @@ namespace {
 // An identifier is the address of its name in here.
 std::set<std::string, std::less<>> g_names;
 std::optional<std::string> g_raisedException;
+
+// A browser lets a module call it from the page's thread only, but for memory and posted calls. A
+// module that breaks this would crash a browser now and then, so here it ends the page at once.
+std::thread::id g_pageThread;
+
+template <auto Function, class Result, class... Parameters>
+Result OnPageThread(Parameters... arguments) {
+  if (std::this_thread::get_id() != g_pageThread) {
+    std::fputs("The module called the browser from a thread other than the page's\n", stderr);
+    std::abort();
+  }
+  return Function(arguments...);
+}
+
+template <auto Function, class Result, class... Parameters>
+constexpr auto CheckThread(Result (*)(Parameters...)) {
+  return &OnPageThread<Function, Result, Parameters...>;
+}
+
+template <auto Function>
+constexpr auto kPageThreadOnly = CheckThread<Function>(Function);
 
 NPObject* CreateObject(NPP npp, NPClass* table) {
   NPObject* const object = table->allocate(npp, table);
@@ -47,25 +70,30 @@ void PostCall(NPP npp, void (*function)(void*), void* data) {
   Page::Of(npp).loop().Post([=] { function(data); });
 }
 
+const char* UserAgent(NPP npp) { return Page::Of(npp).options().userAgent.c_str(); }
+
+void SetException(NPObject*, const char* text) { g_raisedException = text; }
+
 NPNetscapeFuncs MakeTable() {
+  g_pageThread = std::this_thread::get_id();
   NPNetscapeFuncs table{};
   table.size = sizeof table;
   table.version = NP_VERSION;
-  table.uagent = [](NPP npp) { return Page::Of(npp).options().userAgent.c_str(); };
   table.memalloc = [](std::uint32_t size) { return std::malloc(size); };
   table.memfree = [](void* memory) { std::free(memory); };
-  table.getvalue = GetValue;
-  table.getstringidentifier = IdentifierOf;
-  table.createobject = CreateObject;
-  table.retainobject = RetainObject;
-  table.releaseobject = ReleaseObject;
-  table.invoke = Invoke;
-  table.invokeDefault = InvokeDefault;
-  table.evaluate = Evaluate;
-  table.getproperty = GetProperty;
-  table.releasevariantvalue = ReleaseVariant;
-  table.setexception = [](NPObject*, const char* text) { g_raisedException = text; };
   table.pluginthreadasynccall = PostCall;
+  table.uagent = kPageThreadOnly<UserAgent>;
+  table.getvalue = kPageThreadOnly<GetValue>;
+  table.getstringidentifier = kPageThreadOnly<IdentifierOf>;
+  table.createobject = kPageThreadOnly<CreateObject>;
+  table.retainobject = kPageThreadOnly<RetainObject>;
+  table.releaseobject = kPageThreadOnly<ReleaseObject>;
+  table.invoke = kPageThreadOnly<Invoke>;
+  table.invokeDefault = kPageThreadOnly<InvokeDefault>;
+  table.evaluate = kPageThreadOnly<Evaluate>;
+  table.getproperty = kPageThreadOnly<GetProperty>;
+  table.releasevariantvalue = kPageThreadOnly<ReleaseVariant>;
+  table.setexception = kPageThreadOnly<SetException>;
   return table;
 }
 
