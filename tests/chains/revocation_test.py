@@ -119,7 +119,7 @@ class Revocation(ChainScenario):
         leaf = self.leaf(ocsp=never_answers)
         start = time.monotonic()
         self.check({"silent": case(leaf, [UNKNOWN | OFFLINE, 0])})
-        self.assertLess(time.monotonic() - start, 25)
+        self.assertLess(time.monotonic() - start, 15 + 5)  # the limit of one exchange, and the page
 
     def test_evidence_serves_again_offline(self):
         checked = {"noCheck": None, **self.server.revocation_pointers(self.root, ocsp=False)}
