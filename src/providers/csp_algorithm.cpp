@@ -58,40 +58,36 @@ HRESULT CPPEnrollCspAlgorithm::InitializeFromEnumAlgsEx(const PROV_ENUMALGS_EX& 
   });
 }
 
-template <class T>
-HRESULT CPPEnrollCspAlgorithm::Read(const T& field, T* result) const {
-  return Guard([&] {
-    Require(initialized_, OLE_E_BLANK);
-    *result = field;
-  });
-}
-
 HRESULT CPPEnrollCspAlgorithm::get_DefaultLength(DWORD* length) const {
-  return Read(defaultLength_, length);
+  return GetIfInitialized(initialized_, defaultLength_, length);
 }
 
 HRESULT CPPEnrollCspAlgorithm::get_IncrementLength(DWORD* length) const {
-  return Read(incrementLength_, length);
+  return GetIfInitialized(initialized_, incrementLength_, length);
 }
 
 HRESULT CPPEnrollCspAlgorithm::get_MaxLength(DWORD* length) const {
-  return Read(maxLength_, length);
+  return GetIfInitialized(initialized_, maxLength_, length);
 }
 
 HRESULT CPPEnrollCspAlgorithm::get_MinLength(DWORD* length) const {
-  return Read(minLength_, length);
+  return GetIfInitialized(initialized_, minLength_, length);
 }
 
-HRESULT CPPEnrollCspAlgorithm::get_Name(WString* name) const { return Read(name_, name); }
+HRESULT CPPEnrollCspAlgorithm::get_Name(WString* name) const {
+  return GetIfInitialized(initialized_, name_, name);
+}
 
 HRESULT CPPEnrollCspAlgorithm::get_Operations(AlgorithmOperations* operations) const {
-  return Read(operations_, operations);
+  return GetIfInitialized(initialized_, operations_, operations);
 }
 
-HRESULT CPPEnrollCspAlgorithm::get_Type(AlgorithmType* type) const { return Read(type_, type); }
+HRESULT CPPEnrollCspAlgorithm::get_Type(AlgorithmType* type) const {
+  return GetIfInitialized(initialized_, type_, type);
+}
 
 HRESULT CPPEnrollCspAlgorithm::GetAlgorithmOid(int, int, ObjectIdPtr* id) const {
-  return Read(objectId_, id);
+  return GetIfInitialized(initialized_, objectId_, id);
 }
 
 HRESULT CPPEnrollCspAlgorithms::ItemByName(const WString& name, CspAlgorithmPtr* algorithm) const {

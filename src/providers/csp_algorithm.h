@@ -45,9 +45,6 @@ class CPPEnrollCspAlgorithm {
   HRESULT GetAlgorithmOid(int length, int flags, ObjectIdPtr* id) const;
 
  private:
-  template <class T>
-  HRESULT Read(const T& field, T* result) const;
-
   bool initialized_ = false;
   DWORD defaultLength_ = 0;
   DWORD incrementLength_ = 0;

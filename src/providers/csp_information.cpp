@@ -82,31 +82,19 @@ HRESULT CPPEnrollCspInformation::get_CspAlgorithms(
 }
 
 HRESULT CPPEnrollCspInformation::get_KeySpec(DWORD* keySpec) const {
-  return Guard([&] {
-    CheckInitialized();
-    *keySpec = keySpec_;
-  });
+  return GetIfInitialized(bool(context_), keySpec_, keySpec);
 }
 
 HRESULT CPPEnrollCspInformation::get_LegacyCsp(bool* legacy) const {
-  return Guard([&] {
-    CheckInitialized();
-    *legacy = legacyCsp_;
-  });
+  return GetIfInitialized(bool(context_), legacyCsp_, legacy);
 }
 
 HRESULT CPPEnrollCspInformation::get_Name(WString* name) const {
-  return Guard([&] {
-    CheckInitialized();
-    *name = name_;
-  });
+  return GetIfInitialized(bool(context_), name_, name);
 }
 
 HRESULT CPPEnrollCspInformation::get_Type(DWORD* type) const {
-  return Guard([&] {
-    CheckInitialized();
-    *type = type_;
-  });
+  return GetIfInitialized(bool(context_), type_, type);
 }
 
 HRESULT CPPEnrollCspInformation::get_ControlKeyTimeValidity(DWORD* validity) const {

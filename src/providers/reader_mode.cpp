@@ -1,5 +1,7 @@
 #include "providers/reader_mode.h"
 
+#include "enrollment/conventions.h"
+
 namespace Dedidav::PKI::Enroll {
 
 HRESULT CPPEnrollReaderMode::Initialize(const ReaderRecord& reader) {
@@ -10,24 +12,22 @@ HRESULT CPPEnrollReaderMode::Initialize(const ReaderRecord& reader) {
 }
 
 HRESULT CPPEnrollReaderMode::get_NickName(WString* name) const {
-  return Guard([&] { *name = RequireReader().nickName; });
+  return GetIfInitialized(initialized_, reader_.nickName, name);
 }
 
 HRESULT CPPEnrollReaderMode::get_Name(WString* name) const {
-  return Guard([&] { *name = RequireReader().name; });
+  return GetIfInitialized(initialized_, reader_.name, name);
 }
 
 HRESULT CPPEnrollReaderMode::get_Media(WString* media) const {
-  return Guard([&] { *media = RequireReader().media; });
+  return GetIfInitialized(initialized_, reader_.media, media);
 }
 
 HRESULT CPPEnrollReaderMode::get_CarrierFlags(DWORD* flags) const {
-  return Guard([&] { *flags = RequireReader().carrierFlags; });
-}
-
-const ReaderRecord& CPPEnrollReaderMode::RequireReader() const {
-  Require(initialized_, OLE_E_BLANK);
-  return reader_;
+  return Guard([&] {
+    Require(initialized_, OLE_E_BLANK);
+    *flags = reader_.carrierFlags;  // never negative
+  });
 }
 
 }  // namespace Dedidav::PKI::Enroll

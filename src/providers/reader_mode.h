@@ -17,8 +17,6 @@ class CPPEnrollReaderMode {
   HRESULT get_CarrierFlags(DWORD* flags) const;
 
  private:
-  const ReaderRecord& RequireReader() const;
-
   bool initialized_ = false;
   ReaderRecord reader_;
 };
