@@ -63,13 +63,14 @@ void CPPEnrollCspInformation::InitializeFromProvider(CCryptProv context, const W
   FillAlgorithms(increment);
 }
 
-// An algorithm that cannot be described is left out.
+// An algorithm that cannot be described is left out. Those read before a failure stay.
 void CPPEnrollCspInformation::FillAlgorithms(DWORD increment) {
-  for (const PROV_ENUMALGS_EX& record : ListAlgorithms(context_.get())) {
+  EnumAlgorithms(context_.get(), [&](const PROV_ENUMALGS_EX& record) {
     const auto algorithm = std::make_shared<CPPEnrollCspAlgorithm>();
-    if (algorithm->InitializeFromEnumAlgsEx(record, increment) != S_OK) continue;
-    CheckHr(algorithms_->Add(algorithm));
-  }
+    if (algorithm->InitializeFromEnumAlgsEx(record, increment) == S_OK) {
+      CheckHr(algorithms_->Add(algorithm));
+    }
+  });
 }
 
 HRESULT CPPEnrollCspInformation::get_CspAlgorithms(

@@ -22,8 +22,8 @@ GOST_256_ALGORITHMS = [
 ]
 
 
-def public_key_bits(pem_request):
-    """The contents of the BIT STRING with which openssl's SubjectPublicKeyInfo of the request ends."""
+def public_key_info(pem_request):
+    """The request's SubjectPublicKeyInfo as openssl reads it: DER that ends with the key's bits."""
     pem = openssl("req", "-noout", "-pubkey", input=pem_request)
     return openssl("pkey", "-pubin", "-outform", "DER", input=pem)
 
@@ -44,7 +44,7 @@ class ProvidersTest(Scenario):
                 self.assertEqual((container["reader"], container["name"]), ("HDIMAGE", made[family].container))
                 [key] = container["keys"]
                 self.assertEqual((key["type"], key["exportable"]), (1, 0))
-                self.assertTrue(public_key_bits(made[family].pem_request).endswith(base64.b64decode(key["key"])))
+                self.assertTrue(public_key_info(made[family].pem_request).endswith(base64.b64decode(key["key"])))
         self.assertEqual(providers[1]["algorithms"][:5], GOST_256_ALGORITHMS)
         ciphers = [algorithm[:4] for algorithm in providers[1]["algorithms"] if algorithm[2] == 1]
         self.assertEqual(ciphers, [["GOST 28147-89", "1.2.643.2.2.21", 1, 1],
