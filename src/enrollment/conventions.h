@@ -30,6 +30,15 @@ HRESULT GetIfSet(const T& value, T* result, HRESULT otherwise = CERTSRV_E_PROPER
   });
 }
 
+// The getter of a field that has its value once the object is initialised.
+template <class T>
+HRESULT GetIfInitialized(bool initialized, const T& value, T* result) {
+  return Guard([&] {
+    Require(initialized, OLE_E_BLANK);
+    *result = value;
+  });
+}
+
 // What a getter gives, for a caller that throws.
 template <class Object, class Owner, class T>
 T Get(Object& object, HRESULT (Owner::*getter)(T*) const) {

@@ -54,22 +54,26 @@ void ProviderEnumerator::Enumerate() {
   }
 }
 
-std::vector<PROV_ENUMALGS_EX> ListAlgorithms(HCRYPTPROV provider) {
-  std::vector<PROV_ENUMALGS_EX> algorithms;
+void EnumAlgorithms(HCRYPTPROV provider,
+                    const std::function<void(const PROV_ENUMALGS_EX&)>& visit) {
   for (DWORD flags = CRYPT_FIRST;; flags = 0) {
     PROV_ENUMALGS_EX record{};
     DWORD size = sizeof record;
     if (!CryptGetProvParam(provider, PP_ENUMALGS_EX, reinterpret_cast<BYTE*>(&record), &size,
                            flags)) {
       Check(LastErrorIs(ERROR_NO_MORE_ITEMS));
-      return algorithms;
+      return;
     }
-    algorithms.push_back(record);
+    visit(record);
   }
 }
 
 bool ProviderSupportsAlgorithm(HCRYPTPROV provider, ALG_ID algorithm) {
-  return std::ranges::count(ListAlgorithms(provider), algorithm, &PROV_ENUMALGS_EX::aiAlgid) != 0;
+  bool supported = false;
+  EnumAlgorithms(provider, [&](const PROV_ENUMALGS_EX& record) {
+    supported = supported || record.aiAlgid == algorithm;
+  });
+  return supported;
 }
 
 CCryptProv FindProviderForAlgorithm(ALG_ID algorithm) {

@@ -1,6 +1,7 @@
 // The installed cryptographic providers, and the search for one that fits a task.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "base/crypt_calls.h"
@@ -27,8 +28,9 @@ class ProviderEnumerator {
   virtual bool OnProvider(const WString& name, DWORD type) = 0;
 };
 
-// Throws when the list cannot be read to its end.
-std::vector<PROV_ENUMALGS_EX> ListAlgorithms(HCRYPTPROV provider);
+// Hands each algorithm of the provider to `visit`, in the provider's order. Throws when the list
+// cannot be read to its end, after the algorithms that were read.
+void EnumAlgorithms(HCRYPTPROV provider, const std::function<void(const PROV_ENUMALGS_EX&)>& visit);
 bool ProviderSupportsAlgorithm(HCRYPTPROV provider, ALG_ID algorithm);
 
 // A verification context of a provider that lists the algorithm, the default providers of all

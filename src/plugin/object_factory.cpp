@@ -5,6 +5,7 @@
 #include "cloud/script/classes.h"
 #include "enrollment/script/classes.h"
 #include "messages/script/classes.h"
+#include "providers/script/classes.h"
 #include "scanner/script/classes.h"
 #include "script/com_bridge.h"
 #include "site/script/classes.h"
@@ -28,6 +29,9 @@ const FactoryRow ObjectFactoryTable[] = {
     {"x509enrollment.calternativenames", g_npClassAlternativeNames},
     {"x509enrollment.ccertificatepolicies", g_npClassCertificatePolicies},
     {"x509enrollment.ccertificatepolicy", g_npClassCertificatePolicy},
+    {"x509enrollment.ccspinformation", g_npClassCspInformation},
+    {"x509enrollment.ccspinformations", g_npClassCspInformations},
+    {"x509enrollment.ccspstatus", g_npClassCspStatus},
     {"x509enrollment.cobjectid", g_npClassObjectId},
     {"x509enrollment.cobjectids", g_npClassObjectIds},
     {"x509enrollment.cpolicyqualifier", g_npClassPolicyQualifier},

@@ -89,6 +89,15 @@ void RegisterScriptClasses() {
   RegisterContainerKeyMembers();
   RegisterContainerKeysMembers();
   RegisterContainersMembers();
+  RegisterCspAlgorithmMembers();
+  RegisterCspAlgorithmsMembers();
+  RegisterCspInformationMembers();
+  RegisterCspInformationsMembers();
+  RegisterCspStatusMembers();
+  RegisterCspStatusesMembers();
+  RegisterReaderModeMembers();
+  RegisterReaderModesMembers();
+  RegisterReadersMembers();
 
   // cloud
   RegisterCloudCspConfigMembers();
