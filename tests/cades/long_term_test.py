@@ -167,6 +167,8 @@ class LongTerm(CadesScenario):
         broken = Message(bes)
         broken.signer.signature.damage()
         replaying, careless = (self.server.add(wrong(time_stamper(self.clock))) for wrong in (wrong_nonce, wrong_imprint))
+        detached = self.make(self.sign(alice, BES, detached=True))
+        wrong_content = self.verify(detached, BES, content=b"Pay Eve.", mayFail=True)
         self.assert_codes({
             "no address": (INVALID_ARGUMENT, self.sign(alice, T, address="")),
             "no address to enhance": (INVALID_ARGUMENT, self.verify(bes, BES), self.enhance(T, address="")),
@@ -175,4 +177,9 @@ class LongTerm(CadesScenario):
             "the third address": (VALID, self.sign(alice, T, address=replaying, moreAddresses=[careless, self.stamper])),
             "plain CMS": (ATTRIBUTES_MISSING, self.verify(self.signed_by_openssl(alice), PLAIN), self.enhance(T)),
             "a bad signature": (BAD_SIGNATURE, self.verify(broken, BES, mayFail=True), self.enhance(T)),
+            "the wrong content": (OTHER_CONTENT, wrong_content, self.enhance(T)),
+            "the wrong content, to A": (OTHER_CONTENT, wrong_content, self.enhance(A)),
+            "the true content, to A": (VALID, self.verify(detached, BES, content=CONTENT), self.enhance(A)),
+            "only its hash, to A": (VALID, self.verify(detached, BES, hashAlgorithm=GOST_256, content=CONTENT),
+                                    self.enhance(A)),
         })
