@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "cms/certificate_id.h"
 #include "nvcms/form.h"
 #include "nvcms/stamps.h"
 #include "signing/digest.h"
@@ -15,7 +16,7 @@ constexpr char kHashIndexOid[] = "0.4.0.19122.1.5";
 using Digests = std::set<Bytes>;
 
 // ATSHashIndexV3 ::= SEQUENCE {
-//   hashIndAlgorithm AlgorithmIdentifier,
+//   hashIndAlgorithm AlgorithmIdentifier DEFAULT { id-sha256 },
 //   certificatesHashIndex SEQUENCE OF OCTET STRING,
 //   crlsHashIndex SEQUENCE OF OCTET STRING,
 //   unsignedAttrValuesHashIndex SEQUENCE OF OCTET STRING }
@@ -32,10 +33,16 @@ Digests ReadDigests(Der::Reader list) {
   return digests;
 }
 
+// Both an algorithm and a list of digests are sequences, but only the algorithm starts with an OID.
+bool StartsWithAlgorithm(Der::Reader fields) {
+  return fields.NextIs(Der::kSequence) && fields.Enter().NextIs(Der::kOid);
+}
+
 HashIndex ParseIndex(ByteView encoded) {
   Der::Reader fields = Der::Reader(encoded).Enter();
-  return {Cms::ReadAlgorithm(fields), ReadDigests(fields.Enter()), ReadDigests(fields.Enter()),
-          ReadDigests(fields.Enter())};
+  return {
+      StartsWithAlgorithm(fields) ? Cms::ReadAlgorithm(fields) : Cms::Algorithm{Cms::kSha256Oid},
+      ReadDigests(fields.Enter()), ReadDigests(fields.Enter()), ReadDigests(fields.Enter())};
 }
 
 Bytes EncodeDigests(const Digests& digests) {
@@ -45,8 +52,10 @@ Bytes EncodeDigests(const Digests& digests) {
 }
 
 Bytes EncodeIndex(const HashIndex& index) {
-  return Der::Sequence({Cms::Encode(index.algorithm), EncodeDigests(index.certificates),
-                        EncodeDigests(index.crls), EncodeDigests(index.attributeValues)});
+  const Cms::Algorithm& algorithm = index.algorithm;
+  return Der::Sequence({algorithm.oid == Cms::kSha256Oid ? Bytes() : Cms::Encode(algorithm),
+                        EncodeDigests(index.certificates), EncodeDigests(index.crls),
+                        EncodeDigests(index.attributeValues)});
 }
 
 Digests DigestsOf(const std::vector<Bytes>& items, const std::string& oid) {

@@ -30,15 +30,13 @@ void RaiseToXLong(Cms::SignerInfo& signer, PCCERT_CONTEXT certificate, HCERTSTOR
   Replace(signer.unsignedAttributes, kCadesCStampOid, WithValidationData(token, covered, store));
 }
 
-// A signature that was made or verified over a hash is enhanced without its content, and its caller
-// passes none or any. The digest that the signer signed then stands for the content.
+// A signature that was made or verified over a hash is enhanced without its content: the digest
+// that the signer signed then stands for it. Content that is given is verified like any other.
 SignedContent ContentFor(const Cms::SignerInfo& signer, const Cms::SignedData& message,
                          const std::optional<Cms::Content>& detachedContent) {
   if (message.content) return SignedContent(*message.content);
-  const std::string& oid = signer.digestAlgorithm.oid;
-  const Bytes signedDigest = Signing::SignedDigestOf(signer);
-  SignedContent given(detachedContent.value_or(Cms::Content()));
-  return given.Digest(oid) == signedDigest ? given : SignedContent(oid, signedDigest);
+  if (detachedContent) return SignedContent(*detachedContent);
+  return SignedContent(signer.digestAlgorithm.oid, Signing::SignedDigestOf(signer));
 }
 
 }  // namespace

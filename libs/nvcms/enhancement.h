@@ -17,8 +17,8 @@ struct Target {
 void Enhance(Cms::SignerInfo& signer, PCCERT_CONTEXT certificate, const Cms::SignedData& message,
              const SignedContent& content, const Target& target);
 
-// Does so for every signer, or changes nothing. A signature that does not verify is refused. The
-// detached content, if there is one, may be absent.
+// Does so for every signer, or changes nothing. A signature that does not verify is refused, and so
+// is detached content that is not the signed one. Without it, each signer's signed digest is used.
 void EnhanceAll(Cms::SignedData& message, const std::optional<Cms::Content>& detachedContent,
                 const Target& target);
 

@@ -82,8 +82,11 @@ HRESULT CPPCadesNVSignedDataObject::EnhanceCades(DWORD type, const WString& tsaA
     Require(IsKnown(encoding), E_INVALIDARG);
     CheckHasMessage();
     const CadesBlock block(type, tsaAddress);
+    // After SignHash or VerifyHash there is no content to give, and the library must not take the
+    // empty one for it: it then works from the digests that were signed.
+    const bool givesContent = detached_ && !content_.bytes.empty();
     const CryptMsgHandle working =
-        DecodeMessage(message_.bytes(), detached_ ? CMSG_DETACHED_FLAG : 0, content_.bytes);
+        DecodeMessage(message_.bytes(), givesContent ? CMSG_DETACHED_FLAG : 0, content_.bytes);
     Check(CadesMsgEnhanceSignatureAll(working.get(), block.get()));
     Hold(EncodedMessage(GetMessageParam(working.get(), CMSG_ENCODED_MESSAGE)), detached_);
     *message = MessageAs(encoding);

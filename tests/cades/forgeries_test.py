@@ -95,9 +95,15 @@ class Forgeries(CadesScenario):
     def test_changes_to_stamps_and_evidence(self):
         alice = self.issue("Alice")
         rogue = Authority("Rogue Clock", extensions={"basicConstraints": None, **TIME_STAMPING})
+        # Its evidence is its stamps' alone: none of it is also the signer's.
+        clock_root = Authority("Clock Root")
+        self.profile.trust(clock_root)
+        own_clock = clock_root.issue("Own Clock", extensions={
+            **TIME_STAMPING, **self.server.revocation_pointers(clock_root, ocsp=False)})
         jobs = [[self.sign(alice, type)] for type in (T, X_LONG, A, A)]
         jobs.append([self.sign(alice, T, address=self.server.add(time_stamper(rogue)))])
-        t, x_long, a, other, rogue_stamped = [result["message"] for result in self.run_jobs(jobs)]
+        jobs.append([self.sign(alice, X_LONG, address=self.server.add(time_stamper(own_clock)))])
+        t, x_long, a, other, rogue_stamped, apart = [result["message"] for result in self.run_jobs(jobs)]
 
         def borrowed(encoded, type):
             return changed(encoded, lambda message: message.signer.set(type, Message(other).signer.value(type)))
@@ -111,9 +117,8 @@ class Forgeries(CadesScenario):
             fields.child(0x18).content = b"20200101000000Z"
             info.content = fields.der
 
-        def drop_clock_evidence(message):
-            stamp_of(message, CADES_C_STAMP).signer.element.content.pop()
-            stamp_of(message, SIGNATURE_STAMP).signer.element.content.pop()
+        def drop_evidence(type):
+            return lambda message: stamp_of(message, type).signer.element.content.pop()
 
         def drop_certificates(message):
             message.certificates.content = [der.parse(self.root.der)]
@@ -125,7 +130,8 @@ class Forgeries(CadesScenario):
             stamp_of(message, ARCHIVE_STAMP).signer.value(HASH_INDEX)[3].content.pop()
 
         self.assert_codes({
-            "untouched": (VALID, self.verify(t, T), self.verify(x_long, X_LONG), self.verify(a, A)),
+            "untouched": (VALID, self.verify(t, T), self.verify(x_long, X_LONG), self.verify(a, A),
+                          self.verify(apart, X_LONG)),
             "another's stamp": (BAD_STAMP, self.verify(borrowed(t, SIGNATURE_STAMP), T)),
             "the same, when only BES is asked": (BAD_STAMP, self.verify(borrowed(t, SIGNATURE_STAMP), BES)),
             "the same, in X Long": (BAD_STAMP, self.verify(borrowed(x_long, SIGNATURE_STAMP), X_LONG)),
@@ -137,7 +143,10 @@ class Forgeries(CadesScenario):
             "references": (BAD_STAMP, self.verify(emptied(x_long, REVOCATION_REFERENCES), X_LONG)),
             "no revocation values": (ATTRIBUTES_MISSING, self.verify(emptied(x_long, REVOCATION_VALUES), X_LONG)),
             "no certificate values": (ATTRIBUTES_MISSING, self.verify(emptied(x_long, CERTIFICATE_VALUES), X_LONG)),
-            "a stamp's evidence": (BAD_STAMP, self.verify(changed(x_long, drop_clock_evidence), X_LONG)),
+            "signature stamp's evidence": (REVOCATION_UNKNOWN,
+                                           self.verify(changed(apart, drop_evidence(SIGNATURE_STAMP)), X_LONG)),
+            "CAdES-C stamp's evidence": (REVOCATION_UNKNOWN,
+                                         self.verify(changed(apart, drop_evidence(CADES_C_STAMP)), X_LONG)),
             "archived certificates": (BAD_STAMP, self.verify(changed(a, drop_certificates), A)),
             "archived values": (BAD_STAMP, self.verify(changed(a, add_value), A)),
             "archive's index": (BAD_STAMP, self.verify(changed(a, shorten_index), A)),

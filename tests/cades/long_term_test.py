@@ -12,6 +12,10 @@ def digest(name, data):
     return openssl("dgst", f"-{name}", "-binary", input=data)
 
 
+def attribute(type, value):
+    return der.Element(0x30, [der.oid(type), der.Element(0x31, [value])])
+
+
 class LongTerm(CadesScenario):
     def assert_stamp_covers(self, token, data):
         folder = self.profile.folder
@@ -43,9 +47,11 @@ class LongTerm(CadesScenario):
         *earlier, newest = signer.unsigned
         token = newest[1][0]
         index = Message(token).signer.value(HASH_INDEX)
-        self.assertCountEqual([each.body for each in index[1]],
+        *algorithm, certificates, _, values = index
+        self.assertEqual(bool(algorithm), identity.digest != "sha256")  # DER leaves out the default
+        self.assertCountEqual([each.body for each in certificates],
                               [digest(identity.digest, each.der) for each in message.certificates])
-        self.assertCountEqual([each.body for each in index[3]],
+        self.assertCountEqual([each.body for each in values],
                               [digest(identity.digest, each[0].der + each[1][0].der) for each in earlier])
         fields = [field.der for field in signer.element[:-1]]
         self.assert_stamp_covers(
@@ -137,12 +143,32 @@ class LongTerm(CadesScenario):
         self.assertEqual([(result["code"], any(signer["valid"] for signer in result["signers"])) for result in results],
                          [(VALID, True), (VALID, False), (VALID, False), (VALID, True), (BAD_ALGORITHM, False)])
 
+    def test_an_archive_stamp_as_another_program_makes_it(self):
+        """Its index omits the algorithm, which is SHA-256 by default."""
+        message = Message(self.make(self.sign(self.issue("Bob", "rsa"), X_LONG)))
+        signer = message.signer
+        values = [digest("sha256", attribute[0].der + value.der) for attribute in signer.unsigned
+                  for value in attribute[1]]
+        index = der.Element(0x30, [der.Element(0x30, [der.Element(0x04, each) for each in hashes]) for hashes in (
+            [digest("sha256", each.der) for each in message.certificates], [], values)])
+        covered = b"".join([message.encapsulated[0].der, digest("sha256", CONTENT),
+                            *(field.der for field in signer.element[:-1]), index.der])
+        query = openssl("ts", "-query", "-sha256", "-cert", input=covered)
+        token = Message(der.parse(time_stamper(self.clock)(query))[1])
+        token.signer.element.content.append(der.Element(0xA1, [attribute(HASH_INDEX, index)]))
+        signer.unsigned.content.append(attribute(ARCHIVE_STAMP, token.element))
+
+        (result,) = self.run_jobs([[self.verify(message, A)]])
+        self.assertEqual((result["code"], result["signers"][0]["valid"]), (VALID, True))
+
     def test_what_cannot_be_stamped(self):
         alice = self.issue("Alice")
         bes = self.signed_by_openssl(alice, "-cades")
         broken = Message(bes)
         broken.signer.signature.damage()
         replaying, careless = (self.server.add(wrong(time_stamper(self.clock))) for wrong in (wrong_nonce, wrong_imprint))
+        detached = self.make(self.sign(alice, BES, detached=True))
+        wrong_content = self.verify(detached, BES, content=b"Pay Eve.", mayFail=True)
         self.assert_codes({
             "no address": (INVALID_ARGUMENT, self.sign(alice, T, address="")),
             "no address to enhance": (INVALID_ARGUMENT, self.verify(bes, BES), self.enhance(T, address="")),
@@ -151,4 +177,9 @@ class LongTerm(CadesScenario):
             "the third address": (VALID, self.sign(alice, T, address=replaying, moreAddresses=[careless, self.stamper])),
             "plain CMS": (ATTRIBUTES_MISSING, self.verify(self.signed_by_openssl(alice), PLAIN), self.enhance(T)),
             "a bad signature": (BAD_SIGNATURE, self.verify(broken, BES, mayFail=True), self.enhance(T)),
+            "the wrong content": (OTHER_CONTENT, wrong_content, self.enhance(T)),
+            "the wrong content, to A": (OTHER_CONTENT, wrong_content, self.enhance(A)),
+            "the true content, to A": (VALID, self.verify(detached, BES, content=CONTENT), self.enhance(A)),
+            "only its hash, to A": (VALID, self.verify(detached, BES, hashAlgorithm=GOST_256, content=CONTENT),
+                                    self.enhance(A)),
         })

@@ -19,4 +19,10 @@ var messages = [data.CoSignHash(hashed, signer, BES)];
 
 signer.KeyPin = 'too late: the key has its PIN';
 messages.push(data.SignHash(hashed, signer, BES));
-output(messages);
+
+// Once the signer that unlocked the key is gone, another signer of the same certificate finds it
+// unlocked only if the certificate kept the key's provider open.
+var next = create('zidariz.nvsigner');
+next.Certificate = signer.Certificate;
+signer = null;
+output({messages: messages, next: codeOf(function () { data.SignCades(next, BES); })});

@@ -10,6 +10,8 @@ from support.pki import END_ENTITY, Authority
 from support.profile import HKLM
 from support.services import TIME_STAMPING, Server, time_stamper
 
+PIN_CANCELLED = 0x8010006E
+
 
 class SignedData(Signing):
     def test_included_certificates(self):
@@ -60,10 +62,12 @@ class SignedData(Signing):
 
     def test_key_pin(self):
         self.profile.install(self.signers["alice"], pin="Пин 1")
-        for cache_off in (0, 1):
+        # cache off: what the next signer of the same certificate gets, and the page's PIN requests
+        for cache_off, (next_code, pins) in {0: (0, 1), 1: (PIN_CANCELLED, 2)}.items():
             with self.subTest(cache_off=cache_off):
                 self.profile.set_registry(HKLM + r"\SOFTWARE\Dedidav\Cryptography\CurrentVersion\parameters",
                                           {"DisableKeyLinkAutoCacheProv": cache_off})
-                messages = self.run_page("key_pin.js", certificate=self.signers["alice"].der, pin="Пин 1")
-                self.assertEqual([self.openssl_verify(b64decode(text), True) for text in messages], [3, 1])
-                self.assertEqual([dialog["kind"] for dialog in self.profile.dialogs()], ["GETPIN"])
+                result = self.run_page("key_pin.js", certificate=self.signers["alice"].der, pin="Пин 1")
+                self.assertEqual([self.openssl_verify(b64decode(text), True) for text in result["messages"]], [3, 1])
+                self.assertEqual((result["next"], [dialog["kind"] for dialog in self.profile.dialogs()]),
+                                 (next_code, ["GETPIN"] * pins))
