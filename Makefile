@@ -42,9 +42,13 @@ test-asan: packages
 	$(CTEST) --test-dir build/asan
 
 # The script events are what runs on threads of the module's own.
+TSAN_TARGETS := zavuzed-host npzavuzed pcsc_double cards_module cards_host \
+  odd_providers_module odd_providers_host
+TSAN_TESTS := ^(events/|stores/smart_card|providers/providers_test)
+
 test-tsan: packages
-	$(call build,tsan,build/tsan,zavuzed-host npzavuzed pcsc_double cards_module cards_host)
-	$(CTEST) --test-dir build/tsan --tests-regex '^(events/|stores/smart_card)'
+	$(call build,tsan,build/tsan,$(TSAN_TARGETS))
+	$(CTEST) --test-dir build/tsan --tests-regex '$(TSAN_TESTS)'
 
 test-windows: packages
 	$(call build,win32,build/win32)
