@@ -129,6 +129,8 @@ void FindIds(xmlNodePtr node, std::string_view id, std::vector<xmlNodePtr>& foun
   }
 }
 
+void IgnoreError(void*, xmlErrorPtr) {}
+
 int AppendText(void* text, const char* data, int size) {
   Append(*static_cast<Bytes*>(text), {reinterpret_cast<const BYTE*>(data), std::size_t(size)});
   return size;
@@ -160,6 +162,7 @@ bool HasDeclaration(ByteView text) { return AsText(text).starts_with("<?xml"); }
 
 std::vector<xmlNodePtr> SelectElements(xmlDocPtr document, std::string_view xpath) {
   const XPathContextHandle context(Check(xmlXPathNewContext(document)));
+  context->error = IgnoreError;  // the code that is thrown tells enough
   xmlXPathRegisterNs(context.get(), X("ds"), X(kDsigNamespace));
   xmlXPathRegisterNs(context.get(), X("xades"), X(kXadesNamespace));
   const XPathResultHandle result(xmlXPathEvalExpression(X(std::string(xpath)), context.get()));
