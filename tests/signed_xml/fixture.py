@@ -113,8 +113,11 @@ class XmlSigning(Scenario):
         """Whether openssl finds the signature over the canonical form good, by the signer's own digest."""
         key = self.write("public.pem", openssl("x509", "-pubkey", "-noout", "-in", signer.certificate))
         self.write("signature", signature)
-        return b"Verified OK" in openssl("dgst", f"-{signer.digest}", "-verify", key, "-signature",
-                                         self.profile.folder / "signature", input=canonical)
+        try:
+            return b"Verified OK" in openssl("dgst", f"-{signer.digest}", "-verify", key, "-signature",
+                                             self.profile.folder / "signature", input=canonical)
+        except AssertionError:
+            return False
 
     @staticmethod
     def xmllint_c14n(text, *options):
