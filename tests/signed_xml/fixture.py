@@ -27,6 +27,7 @@ NOT_FOUND = 0x80092004
 EXISTS = 0x80092005
 TIME_STAMP = 0x80096005
 NO_SIGNATURE = 0x800B0100
+UNTRUSTED_ROOT = 0x800B0109
 CHAINING = 0x800B010A
 REVOKED = 0x800B010C
 
@@ -36,6 +37,11 @@ def element(document, name):
     found = re.findall(rf"<{name}[ >].*?</{name}>", document, re.S)
     assert len(found) == 1, f"{len(found)} elements {name}"
     return found[0]
+
+
+def prefixed(element_text, name="SignatureValue"):
+    """An element cut out of its document, with the declaration of the ds prefix that it inherited."""
+    return element_text.replace(f"<ds:{name}", f'<ds:{name} xmlns:ds="{DSIG}"', 1)
 
 
 def content_of(document, name):
@@ -120,9 +126,9 @@ class XmlSigning(Scenario):
             return False
 
     @staticmethod
-    def xmllint_c14n(text, *options):
-        """The canonical form that xmllint makes of a document."""
-        done = subprocess.run(["xmllint", *options, "-"], input=text.encode(), capture_output=True)
+    def xmllint_c14n(text, form):
+        """The canonical form that xmllint makes of a document: "--c14n" or "--exc-c14n"."""
+        done = subprocess.run(["xmllint", form, "-"], input=text.encode(), capture_output=True)
         assert done.returncode == 0, done.stderr
         return done.stdout
 

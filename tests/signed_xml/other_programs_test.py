@@ -47,11 +47,6 @@ def without_comment(document):
     return document.replace("<!-- a note -->", "")
 
 
-def prefixed(element_text, name):
-    """An element cut out of its document, with the declaration of the ds prefix that it inherited."""
-    return element_text.replace(f"<ds:{name}", f'<ds:{name} xmlns:ds="{DSIG}"', 1)
-
-
 class OtherPrograms(XmlSigning):
     def test_xmlsec_verifies_ours(self):
         template = inside(DOCUMENT, signature(INCLUSIVE, reference("#x1"), reference("#x2", EXCLUSIVE)))
