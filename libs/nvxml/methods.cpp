@@ -3,13 +3,14 @@
 #include <gost_provider.h>
 
 #include "base/error.h"
+#include "cms/certificate_id.h"
 #include "signing/certificate_key.h"
 
 namespace Dedidav::Xml {
 namespace {
 
-constexpr char kSha1[] = "1.3.14.3.2.26";
-constexpr char kSha256[] = "2.16.840.1.101.3.4.2.1";
+constexpr const char* kSha1 = szOID_OIWSEC_sha1;
+constexpr const char* kSha256 = Cms::kSha256Oid;
 constexpr char kSha384[] = "2.16.840.1.101.3.4.2.2";
 constexpr char kSha512[] = "2.16.840.1.101.3.4.2.3";
 

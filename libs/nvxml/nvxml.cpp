@@ -6,21 +6,14 @@
 #include "nvxml/document.h"
 #include "nvxml/signature_check.h"
 #include "nvxml/signature_maker.h"
+#include "signing/boundary.h"
 
 namespace Dedidav::Xml {
 namespace {
 
-template <class T>
-T& Given(T* pointer) {
-  Require(pointer != nullptr, E_INVALIDARG);
-  return *pointer;
-}
-
-template <class T>
-const T& Block(const T* block) {
-  Require(Given(block).size == sizeof(T), E_INVALIDARG);
-  return *block;
-}
+using Signing::BlobResult;
+using Signing::Block;
+using Signing::Given;
 
 std::string TextOrEmpty(LPCSTR text) { return text == nullptr ? std::string() : text; }
 
@@ -48,15 +41,6 @@ SignRequest RequestOf(const XadesSignParams& params, LPCSTR xpath) {
   if (params.tsa != nullptr) request.stampAddresses = &Given(Block(params.tsa).uri);
   return request;
 }
-
-class BlobResult : public CRYPT_DATA_BLOB {
- public:
-  explicit BlobResult(Bytes bytes) : CRYPT_DATA_BLOB(AsBlob(bytes)), bytes_(std::move(bytes)) {}
-  BlobResult(const BlobResult&) = delete;
-
- private:
-  Bytes bytes_;
-};
 
 class VerificationResult : public XadesVerificationInfoArray {
  public:
