@@ -1,6 +1,7 @@
 #include "nvxml/canonical_form.h"
 
 #include <libxml/c14n.h>
+#include <libxml/globals.h>
 
 namespace Dedidav::Xml {
 namespace {
@@ -36,6 +37,24 @@ int AppendOutput(void* bytes, const char* data, int size) {
   return size;
 }
 
+void IgnoreC14nError(void*, xmlErrorPtr) {}
+
+// The canonical forms report their errors to the thread's handler, which by default writes to the
+// standard error of the caller's process. The code that is thrown tells enough.
+class QuietErrors {
+ public:
+  QuietErrors() : handler_(xmlStructuredError), data_(xmlStructuredErrorContext) {
+    xmlSetStructuredErrorFunc(nullptr, IgnoreC14nError);
+  }
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+  ~QuietErrors() { xmlSetStructuredErrorFunc(data_, handler_); }
+
+ private:
+  xmlStructuredErrorFunc handler_;
+  void* data_;
+};
+
 }  // namespace
 
 std::optional<CanonicalMethod> CanonicalMethodOf(std::string_view uri) {
@@ -50,6 +69,7 @@ Bytes Canonicalize(xmlDocPtr document, const NodeSet& nodes, const CanonicalMeth
   std::vector<xmlChar*> list;
   for (const std::string& prefix : prefixes) list.push_back(const_cast<xmlChar*>(X(prefix)));
   list.push_back(nullptr);
+  const QuietErrors quiet;
   Bytes canonical;
   const xmlOutputBufferPtr out =
       xmlOutputBufferCreateIO(AppendOutput, nullptr, &canonical, nullptr);
