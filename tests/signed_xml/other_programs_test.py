@@ -123,3 +123,19 @@ class OtherPrograms(XmlSigning):
                 f'</ds:SignatureValue><ds:KeyInfo><ds:X509Data><ds:X509Certificate>{b64encode(signer.der).decode()}'
                 '</ds:X509Certificate></ds:X509Data></ds:KeyInfo></ds:Signature>')))
         self.assertEqual(self.verify(documents), [(VALID, [f"{name}:true"]) for name in GOST_METHODS])
+
+    def test_a_key_with_a_pin(self):
+        self.profile.install(self.signers["rsa"], pin="Пин 1")
+        codes, document = self.run_page("""
+            var signer = create('zidariz.nvsigner'), xml = create('zidariz.signedxml');
+            signer.Certificate = certificateOf(input.certificate);
+            signer.Certificate.FindPrivateKey();
+            xml.Content = '<a>Да</a>';
+            var codes = [codeOf(function () { xml.Sign(signer); })];
+            signer.KeyPin = 'wrong';
+            codes.push(codeOf(function () { xml.Sign(signer); }));
+            signer.KeyPin = input.pin;
+            output([codes, xml.Sign(signer)]);""", certificate=self.signers["rsa"].der, pin="Пин 1")
+        self.assertEqual(codes, [0x8010006E, 0x8010006B])  # the user cancelled the only dialog; a wrong PIN
+        self.assertEqual(self.xmlsec_verifies(document), True)
+        self.assertEqual([dialog["kind"] for dialog in self.profile.dialogs()], ["GETPIN"])
