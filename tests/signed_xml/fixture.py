@@ -51,7 +51,7 @@ def content_of(document, name):
 class XmlSigning(Scenario):
     """SIGNERS gives the kind of key of each signer under the trusted root; "revoked" is revoked."""
 
-    SIGNERS = {"rsa": "rsa", "gost256": "gost256", "gost512": "gost512", "revoked": "rsa"}
+    SIGNERS = {"rsa": "rsa", "gost2001": "gost2001", "gost256": "gost256", "gost512": "gost512", "revoked": "rsa"}
 
     @classmethod
     def setUpClass(cls):

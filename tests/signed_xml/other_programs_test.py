@@ -16,6 +16,8 @@ ENVELOPED = "http://www.w3.org/2000/09/xmldsig#enveloped-signature"
 RSA_SHA256 = "http://www.w3.org/2001/04/xmldsig-more#rsa-sha256"
 SHA256 = "http://www.w3.org/2001/04/xmlenc#sha256"
 GOST_METHODS = {
+    "gost2001": ("http://www.w3.org/2001/04/xmldsig-more#gostr34102001-gostr3411",
+                 "http://www.w3.org/2001/04/xmldsig-more#gostr3411"),
     "gost256": ("urn:ietf:params:xml:ns:cpxmlsec:algorithms:gostr34102012-gostr34112012-256",
                 "urn:ietf:params:xml:ns:cpxmlsec:algorithms:gostr34112012-256"),
     "gost512": ("urn:ietf:params:xml:ns:cpxmlsec:algorithms:gostr34102012-gostr34112012-512",
