@@ -154,7 +154,12 @@ void CheckProperties(xmlDocPtr document, xmlNodePtr signature, PCCERT_CONTEXT ce
   trust.store = store;
   for (const xmlNodePtr stamp : StampsOf(properties)) {
     const Bytes token = Base64Of(Child(stamp, "EncapsulatedTimeStamp", kXadesNamespace));
-    CheckHr(Client::VerifyStamp(token, StampedData(document, signature, stamp), trust).status);
+    const Client::StampVerdict verdict =
+        Client::VerifyStamp(token, StampedData(document, signature, stamp), trust);
+    CheckHr(verdict.status);
+    // A signature that existed before its certificate was made with another key.
+    Require(FromFileTime(verdict.time) >= FromFileTime(certificate->pCertInfo->NotBefore),
+            CERT_E_EXPIRED);
   }
 }
 
