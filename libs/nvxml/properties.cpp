@@ -79,12 +79,9 @@ void RequireSigned(xmlDocPtr document, xmlNodePtr signature, const xmlNode* sign
 
 // XAdES 5.3: the stamp covers the canonical SignatureValue element.
 Bytes StampedData(xmlDocPtr document, xmlNodePtr signature, const xmlNode* stamp) {
-  CanonicalMethod method = *CanonicalMethodOf(kInclusiveC14n);
-  if (const xmlNodePtr given = OptionalChild(stamp, "CanonicalizationMethod")) {
-    const std::optional<CanonicalMethod> named = CanonicalMethodOf(AlgorithmOf(given));
-    Require(named.has_value(), NTE_BAD_ALGID);
-    method = *named;
-  }
+  const xmlNodePtr given = OptionalChild(stamp, "CanonicalizationMethod");
+  const CanonicalMethod method =
+      given == nullptr ? *CanonicalMethodOf(kInclusiveC14n) : CanonicalMethodNamedBy(given);
   return Canonicalize(document, {Child(signature, "SignatureValue"), true}, method);
 }
 

@@ -2,7 +2,6 @@
 
 #include <sstream>
 
-#include "nvxml/canonical_form.h"
 #include "nvxml/methods.h"
 #include "signing/digest.h"
 
@@ -79,6 +78,18 @@ std::string AlgorithmOf(const xmlNode* method) {
   std::optional<std::string> algorithm = Attribute(method, "Algorithm");
   Require(algorithm.has_value(), NTE_BAD_DATA);
   return std::move(*algorithm);
+}
+
+CanonicalMethod CanonicalMethodNamedBy(const xmlNode* method) {
+  const std::optional<CanonicalMethod> canonical = CanonicalMethodOf(AlgorithmOf(method));
+  Require(canonical.has_value(), NTE_BAD_ALGID);
+  return *canonical;
+}
+
+Bytes CanonicalSignedInfo(xmlDocPtr document, xmlNodePtr signedInfo) {
+  const xmlNodePtr method = Child(signedInfo, "CanonicalizationMethod");
+  return Canonicalize(document, {signedInfo, true}, CanonicalMethodNamedBy(method),
+                      InclusivePrefixes(method));
 }
 
 }  // namespace Dedidav::Xml

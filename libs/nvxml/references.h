@@ -2,7 +2,7 @@
 // itself, through the enveloped-signature transform and the canonical forms.
 #pragma once
 
-#include "nvxml/document.h"
+#include "nvxml/canonical_form.h"
 
 namespace Dedidav::Xml {
 
@@ -23,5 +23,11 @@ std::vector<std::string> InclusivePrefixes(const xmlNode* method);
 
 // The Algorithm attribute, which must be there.
 std::string AlgorithmOf(const xmlNode* method);
+
+// The canonical form that a CanonicalizationMethod element names; NTE_BAD_ALGID for another.
+CanonicalMethod CanonicalMethodNamedBy(const xmlNode* method);
+
+// What the signature value is computed over: the SignedInfo in the canonical form that it names.
+Bytes CanonicalSignedInfo(xmlDocPtr document, xmlNodePtr signedInfo);
 
 }  // namespace Dedidav::Xml

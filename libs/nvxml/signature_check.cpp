@@ -1,7 +1,6 @@
 #include "nvxml/signature_check.h"
 
 #include "base/trust.h"
-#include "nvxml/canonical_form.h"
 #include "nvxml/methods.h"
 #include "nvxml/properties.h"
 #include "nvxml/references.h"
@@ -11,15 +10,6 @@
 
 namespace Dedidav::Xml {
 namespace {
-
-// The canonical form that the signature value is computed over.
-Bytes CanonicalSignedInfo(xmlDocPtr document, const xmlNode* signedInfo) {
-  const xmlNodePtr method = Child(signedInfo, "CanonicalizationMethod");
-  const std::optional<CanonicalMethod> canonical = CanonicalMethodOf(AlgorithmOf(method));
-  Require(canonical.has_value(), NTE_BAD_ALGID);
-  return Canonicalize(document, {const_cast<xmlNodePtr>(signedInfo), true}, *canonical,
-                      InclusivePrefixes(method));
-}
 
 class Examination {
  public:

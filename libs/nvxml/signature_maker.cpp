@@ -1,6 +1,5 @@
 #include "nvxml/signature_maker.h"
 
-#include "nvxml/canonical_form.h"
 #include "nvxml/methods.h"
 #include "nvxml/nvxml.h"
 #include "nvxml/properties.h"
@@ -13,8 +12,7 @@ namespace {
 
 class Maker {
  public:
-  Maker(xmlDocPtr document, const SignRequest& request)
-      : document_(document), request_(request), key_(Signing::PrivateKeyOf(request.certificate)) {}
+  Maker(xmlDocPtr document, const SignRequest& request) : document_(document), request_(request) {}
 
   // A new Signature that covers what the URI names, to be placed by the caller.
   NodeHandle NewSignature(const std::string& uri, bool enveloped) {
@@ -35,8 +33,9 @@ class Maker {
     const xmlNodePtr digest = Child(AddReference(signedInfo, uri, digestMethod), "DigestMethod");
     const xmlNodePtr transforms =
         Check(xmlAddPrevSibling(digest, xmlNewDocNode(document_, ds, X("Transforms"), nullptr)));
-    if (enveloped)
+    if (enveloped) {
       SetAttribute(AddChild(transforms, ds, "Transform"), "Algorithm", kEnvelopedTransform);
+    }
     SetAttribute(AddChild(transforms, ds, "Transform"), "Algorithm", kExclusiveC14n);
     AddChild(signature.get(), ds, "SignatureValue");
     return signature;
@@ -59,11 +58,9 @@ class Maker {
       SetText(Child(reference, "DigestValue"),
               ToBase64(DigestOfReference(document_, reference, signature)));
     }
-    const Bytes canonical = Canonicalize(
-        document_, {signedInfo, true}, CanonicalOf(Child(signedInfo, "CanonicalizationMethod")),
-        InclusivePrefixes(Child(signedInfo, "CanonicalizationMethod")));
-    const Bytes value = Signing::SignDigest(request_.certificate, key_, method.digestOid,
-                                            Signing::Digest(method.digestOid, canonical));
+    const Bytes digest =
+        Signing::Digest(method.digestOid, CanonicalSignedInfo(document_, signedInfo));
+    const Bytes value = Signing::SignDigest(request_.certificate, Key(), method.digestOid, digest);
     SetText(Child(signature, "SignatureValue"), ToBase64(value));
     if (!request_.stampAddresses.empty()) {
       AddSignatureStamp(document_, signature, method.digestOid, request_.stampAddresses);
@@ -71,10 +68,11 @@ class Maker {
   }
 
  private:
-  static CanonicalMethod CanonicalOf(const xmlNode* method) {
-    const std::optional<CanonicalMethod> canonical = CanonicalMethodOf(AlgorithmOf(method));
-    Require(canonical.has_value(), NTE_BAD_ALGID);
-    return *canonical;
+  // Opened once the signature has been checked as far as it can be, since opening it may ask the
+  // user for a PIN.
+  const Signing::PrivateKey& Key() {
+    if (!key_) key_ = Signing::PrivateKeyOf(request_.certificate);
+    return *key_;
   }
 
   xmlNodePtr AddReference(xmlNodePtr signedInfo, const std::string& uri,
@@ -109,7 +107,7 @@ class Maker {
 
   xmlDocPtr document_;
   const SignRequest& request_;
-  const Signing::PrivateKey key_;
+  std::optional<Signing::PrivateKey> key_;
 };
 
 xmlNodePtr SingleElement(xmlDocPtr document, const std::string& xpath) {
