@@ -66,6 +66,8 @@ class OtherPrograms(XmlSigning):
         self.assertEqual({label: self.xmlsec_verifies(document, *IDS) for label, document in signed.items()},
                          {label: True for label in jobs})
         self.assertEqual(self.verify(list(signed.values())), [(VALID, ["rsa:true"])] * len(jobs))
+        self.assertIn("Привет<ds:Signature", signed["enveloped in an element, with chosen methods"])
+        self.assertTrue(signed["enveloping"].startswith('<?xml version="1.0" encoding="UTF-8"?>\n<ds:Signature'))
         enveloped = signed["enveloped"]
         self.assertIn(f'<ds:SignatureMethod Algorithm="{RSA_SHA256}"/>', enveloped)
         self.assertIn(f'<ds:DigestMethod Algorithm="{SHA256}"/>', enveloped)
