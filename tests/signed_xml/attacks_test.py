@@ -80,6 +80,8 @@ class Attacks(XmlSigning):
             "entity bomb in an attribute": with_doctype(enveloped, bomb(10)).replace('Id="n1"', 'Id="n1" a="&e9;"'),
             "one large entity, often": with_doctype(enveloped, f'<!ENTITY big "{"x" * 100_000}">')
             .replace("Thanks", "&big;" * 20),
+            "nesting without end": enveloped.replace("<note", "<n>" * 100_000 + "<note")
+            .replace("</note>", "</note>" + "</n>" * 100_000),
             "untrusted signer": stranger,
             "revoked signer": revoked,
             "no signature": ORDER,
@@ -100,6 +102,7 @@ class Attacks(XmlSigning):
             "entity bomb": (BAD_DATA, []),
             "entity bomb in an attribute": (BAD_DATA, []),
             "one large entity, often": (BAD_DATA, []),
+            "nesting without end": (BAD_DATA, []),
             "untrusted signer": (CHAINING, ["stranger:false"]),
             "revoked signer": (REVOKED, ["revoked:false"]),
             "no signature": (NO_SIGNATURE, []),
