@@ -90,22 +90,30 @@ std::size_t ExpandedSize(xmlDocPtr document, xmlNodePtr node, Expansion& expansi
   return size;
 }
 
-// Whether the internal subset declares entities, all of which must be internal.
-bool DeclaresEntities(xmlDocPtr document) {
+// What the internal subset asks of a second parse: to replace entities, which must all be internal,
+// and to add the attributes to which it gives defaults, as the canonical forms have them.
+int FurtherOptions(xmlDocPtr document) {
   const xmlDtdPtr subset = document->intSubset;
-  if (subset == nullptr) return false;
-  bool declares = false;
+  if (subset == nullptr) return 0;
+  int options = 0;
   for (xmlNodePtr node = subset->children; node != nullptr; node = node->next) {
-    if (node->type != XML_ENTITY_DECL) continue;
-    const auto type = reinterpret_cast<xmlEntityPtr>(node)->etype;
-    Require(type == XML_INTERNAL_GENERAL_ENTITY || type == XML_INTERNAL_PARAMETER_ENTITY,
-            NTE_BAD_DATA);
-    declares = true;
+    if (node->type == XML_ENTITY_DECL) {
+      const auto type = reinterpret_cast<xmlEntityPtr>(node)->etype;
+      Require(type == XML_INTERNAL_GENERAL_ENTITY || type == XML_INTERNAL_PARAMETER_ENTITY,
+              NTE_BAD_DATA);
+      options |= XML_PARSE_NOENT;
+    } else if (node->type == XML_ATTRIBUTE_DECL &&
+               reinterpret_cast<xmlAttributePtr>(node)->defaultValue != nullptr) {
+      options |= XML_PARSE_DTDATTR;
+    }
   }
-  // Replacing entities could make the parser reach for an external subset.
-  Require(!declares || (subset->ExternalID == nullptr && subset->SystemID == nullptr),
-          NTE_BAD_DATA);
-  return declares;
+  // Either option makes the parser read an external subset. Without the defaults, a signature over
+  // them does not verify; without its entities, a document cannot be read at all.
+  if (subset->ExternalID != nullptr || subset->SystemID != nullptr) {
+    Require((options & XML_PARSE_NOENT) == 0, NTE_BAD_DATA);
+    return 0;
+  }
+  return options;
 }
 
 void AddIfMatches(xmlNodePtr element, std::string_view id, std::vector<xmlNodePtr>& found) {
@@ -140,10 +148,11 @@ int AppendText(void* text, const char* data, int size) {
 
 DocumentHandle ParseDocument(ByteView text) {
   DocumentHandle document = Parse(text, kBaseOptions);
-  if (!DeclaresEntities(document.get())) return document;
+  const int options = FurtherOptions(document.get());
+  if (options == 0) return document;
   Expansion expansion(document.get());
   ExpandedSize(document.get(), reinterpret_cast<xmlNodePtr>(document.get()), expansion);
-  return Parse(text, kBaseOptions | XML_PARSE_NOENT);
+  return Parse(text, kBaseOptions | options);
 }
 
 Bytes Serialize(xmlDocPtr document, bool declaration) {

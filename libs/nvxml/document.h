@@ -27,8 +27,9 @@ constexpr char kDsigNamespace[] = "http://www.w3.org/2000/09/xmldsig#";
 constexpr char kXadesNamespace[] = "http://uri.etsi.org/01903/v1.3.2#";
 
 // NTE_BAD_DATA for a text that is not a well-formed document, declares an external entity or
-// expands its entities too far. Internal entities are replaced by their text, as the canonical
-// forms demand; nothing outside the text is read.
+// expands its entities too far. Internal entities are replaced by their text and attributes that
+// the internal subset gives defaults are added, as the canonical forms demand; nothing outside the
+// text is read.
 DocumentHandle ParseDocument(ByteView text);
 
 // The text of the whole document, in its own encoding, else UTF-8, with an XML declaration only

@@ -10,6 +10,9 @@ DOCUMENT = ('<?xml version="1.0" encoding="UTF-8"?>\n<r:doc xmlns:r="urn:example
             '<item ID="x1" a="1 &lt; 2">Привет</item>\n<!-- a note --><r:part id="x2">Да</r:part>'
             '<r:part xml:id="x3">Нет</r:part></r:doc>')
 WITH_ENTITY = '<!DOCTYPE doc [<!ENTITY who "Алиса">]>\n<doc><item>&who; pays</item></doc>'
+# The canonical forms have the attributes to which the DTD gives defaults. The signed document has
+# them in its text, since xmlsec1 does not add them.
+WITH_DEFAULT = '<!DOCTYPE doc [<!ATTLIST item kind CDATA "plain">]>\n<doc><item>Да</item></doc>'
 INCLUSIVE = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315"
 EXCLUSIVE = "http://www.w3.org/2001/10/xml-exc-c14n#"
 ENVELOPED = "http://www.w3.org/2000/09/xmldsig#enveloped-signature"
@@ -59,6 +62,7 @@ class OtherPrograms(XmlSigning):
                 "xml": {"SignatureMethod": "http://www.w3.org/2001/04/xmldsig-more#rsa-sha512",
                         "DigestMethod": "http://www.w3.org/2001/04/xmldsig-more#sha384"}},
             "enveloped, with an entity": {"content": WITH_ENTITY},
+            "enveloped, with a default attribute": {"content": WITH_DEFAULT},
             "enveloping": {"content": DOCUMENT, "xml": {"SignatureType": 1}},
             "template": {"content": template, "xml": {"SignatureType": 2}},
         }
