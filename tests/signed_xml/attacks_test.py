@@ -76,6 +76,10 @@ class Attacks(XmlSigning):
             "external file": with_doctype(enveloped, f'<!ENTITY secret SYSTEM "file://{file}">')
             .replace("Thanks", "&secret;"),
             "external parameter entity": with_doctype(enveloped, f'<!ENTITY % secret SYSTEM "{self.secret}"> %secret;'),
+            "external subset": enveloped.replace(
+                "<order>", f'<!DOCTYPE order SYSTEM "{self.secret}" [<!ATTLIST note kind CDATA "x">]>\n<order>'),
+            "external subset and an entity": enveloped.replace(
+                "<order>", f'<!DOCTYPE order SYSTEM "{self.secret}" [<!ENTITY a "b">]>\n<order>'),
             "entity bomb": with_doctype(enveloped, bomb(10)).replace("Thanks", "&e9;"),
             "entity bomb in an attribute": with_doctype(enveloped, bomb(10)).replace('Id="n1"', 'Id="n1" a="&e9;"'),
             "one large entity, often": with_doctype(enveloped, f'<!ENTITY big "{"x" * 100_000}">')
@@ -99,6 +103,8 @@ class Attacks(XmlSigning):
             "external entity": (BAD_DATA, []),
             "external file": (BAD_DATA, []),
             "external parameter entity": (BAD_DATA, []),
+            "external subset": (VALID, ["rsa:true"]),
+            "external subset and an entity": (BAD_DATA, []),
             "entity bomb": (BAD_DATA, []),
             "entity bomb in an attribute": (BAD_DATA, []),
             "one large entity, often": (BAD_DATA, []),
