@@ -16,17 +16,8 @@ namespace {
 
 using Platform::SignedMessage;
 
-template <class T>
-T& Given(T* pointer) {
-  Require(pointer != nullptr, E_INVALIDARG);
-  return *pointer;
-}
-
-template <class T>
-const T& Block(const T* block) {
-  Require(Given(block).size == sizeof(T), E_INVALIDARG);
-  return *block;
-}
+using Signing::Block;
+using Signing::Given;
 
 std::string OidOf(const CRYPT_ALGORITHM_IDENTIFIER& algorithm) {
   return &Given(algorithm.pszObjId);

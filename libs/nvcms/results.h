@@ -3,17 +3,11 @@
 
 #include "nvcms/nvcms.h"
 #include "nvcms/verification.h"
+#include "signing/boundary.h"
 
 namespace Dedidav::Cades {
 
-class BlobResult : public CRYPT_DATA_BLOB {
- public:
-  explicit BlobResult(Bytes bytes) : CRYPT_DATA_BLOB(AsBlob(bytes)), bytes_(std::move(bytes)) {}
-  BlobResult(const BlobResult&) = delete;
-
- private:
-  Bytes bytes_;
-};
+using Signing::BlobResult;
 
 class ArrayResult : public CadesBlobArray {
  public:

@@ -13,11 +13,4 @@ CertHandle CertificateOf(const Cms::SignerInfo& signer, HCERTSTORE store) {
   return found;
 }
 
-ChainHandle RequireTrusted(PCCERT_CONTEXT certificate, const TrustQuery& query) {
-  ChainHandle chain = BuildCheckedChain(certificate, query);
-  CheckHr(ChainVerdict(chain.get()));
-  Signing::RequireSigningUsage(certificate);
-  return chain;
-}
-
 }  // namespace Dedidav::Cades

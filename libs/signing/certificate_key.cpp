@@ -68,4 +68,11 @@ void RequireSigningUsage(PCCERT_CONTEXT certificate) {
           CERT_E_WRONG_USAGE);
 }
 
+ChainHandle RequireTrusted(PCCERT_CONTEXT certificate, const TrustQuery& query) {
+  ChainHandle chain = BuildCheckedChain(certificate, query);
+  CheckHr(ChainVerdict(chain.get()));
+  RequireSigningUsage(certificate);
+  return chain;
+}
+
 }  // namespace Dedidav::Signing

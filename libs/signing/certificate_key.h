@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/crypt_calls.h"
+#include "base/trust.h"
 
 namespace Dedidav::Signing {
 
@@ -27,6 +28,10 @@ void VerifyDigest(PCCERT_CONTEXT certificate, const std::string& digestOid, Byte
 
 // Throws CERT_E_WRONG_USAGE when the key usage extension forbids signing documents.
 void RequireSigningUsage(PCCERT_CONTEXT certificate);
+
+// The chain of a certificate that is trusted, valid, not revoked and meant for signing. Any other
+// throws what is wrong with it.
+ChainHandle RequireTrusted(PCCERT_CONTEXT certificate, const TrustQuery& query);
 
 inline CertHandle CertificateFrom(ByteView encoded) {
   return CertHandle(

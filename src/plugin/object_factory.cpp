@@ -9,6 +9,7 @@
 #include "scanner/script/classes.h"
 #include "script/com_bridge.h"
 #include "site/script/classes.h"
+#include "xml/script/classes.h"
 
 namespace Dedidav {
 namespace {
@@ -63,6 +64,7 @@ const FactoryRow ObjectFactoryTable[] = {
     {"zidariz.nvsigner", g_npClassNVSigner},
     {"zidariz.pluginconfiguration", g_npClassPluginConfiguration},
     {"zidariz.rawsignature", g_npClassRawSignature},
+    {"zidariz.signedxml", g_npClassSignedXML},
     {"zidariz.store", g_npClassStore},
 };
 

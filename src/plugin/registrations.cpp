@@ -9,6 +9,7 @@
 #include "providers/script/classes.h"
 #include "scanner/script/classes.h"
 #include "site/script/classes.h"
+#include "xml/script/classes.h"
 
 namespace Dedidav {
 
@@ -58,6 +59,9 @@ void RegisterScriptClasses() {
   RegisterRawSignatureMembers();
   RegisterSignatureStatusMembers();
   RegisterSignersMembers();
+
+  // xml
+  RegisterSignedXMLMembers();
 
   // enrollment
   RegisterAlternativeNameMembers();

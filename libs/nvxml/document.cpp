@@ -1,0 +1,256 @@
+#include "nvxml/document.h"
+
+#include <libxml/entities.h>
+#include <libxml/parser.h>
+#include <libxml/xmlsave.h>
+#include <libxml/xpathInternals.h>
+
+#include <climits>
+#include <map>
+#include <set>
+
+namespace Dedidav::Xml {
+namespace {
+
+using XPathContextHandle = Handle<xmlXPathContextPtr, Closers::XPathContext>;
+using XPathResultHandle = Handle<xmlXPathObjectPtr, Closers::XPathResult>;
+
+// Never the network, never a message on the caller's standard error, and no limit relaxed. Without
+// XML_PARSE_NOENT nor XML_PARSE_DTDLOAD no entity and no external subset is loaded.
+constexpr int kBaseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+// How much text the entities of a document may add to it.
+constexpr std::size_t kMaxExpansion = std::size_t{1} << 20;
+
+DocumentHandle Parse(ByteView text, int options) {
+  Require(text.size() <= std::size_t{INT_MAX}, NTE_BAD_DATA);
+  DocumentHandle document(xmlReadMemory(reinterpret_cast<const char*>(text.data()),
+                                        static_cast<int>(text.size()), nullptr, nullptr, options));
+  Require(document && xmlDocGetRootElement(document.get()) != nullptr, NTE_BAD_DATA);
+  return document;
+}
+
+// The size of an entity's text once every entity in it is replaced, up to the limit.
+class Expansion {
+ public:
+  explicit Expansion(xmlDocPtr document) : document_(document) {}
+
+  std::size_t Of(xmlEntityPtr entity) {
+    if (const auto known = sizes_.find(entity); known != sizes_.end()) return known->second;
+    Require(open_.insert(entity).second, NTE_BAD_DATA);  // a loop
+    const std::string_view content =
+        entity->content == nullptr ? "" : reinterpret_cast<const char*>(entity->content);
+    std::size_t size = 0;
+    for (std::size_t at = 0; at < content.size();) {
+      const std::size_t reference = content.find('&', at);
+      size += std::min(reference, content.size()) - at;
+      if (reference == std::string_view::npos) break;
+      const std::size_t end = content.find(';', reference);
+      Require(end != std::string_view::npos, NTE_BAD_DATA);
+      const std::string name(content.substr(reference + 1, end - reference - 1));
+      if (name.starts_with('#')) {
+        size += 4;  // a character takes four bytes at most
+      } else if (const xmlEntityPtr inner = xmlGetDocEntity(document_, X(name))) {
+        size += Of(inner);
+      }
+      Require(size <= kMaxExpansion, NTE_BAD_DATA);
+      at = end + 1;
+    }
+    open_.erase(entity);
+    return sizes_[entity] = size;
+  }
+
+ private:
+  xmlDocPtr document_;
+  std::map<xmlEntityPtr, std::size_t> sizes_;
+  std::set<xmlEntityPtr> open_;
+};
+
+// The text that the references of the tree, in contents and attribute values, would bring in.
+std::size_t ExpandedSize(xmlDocPtr document, xmlNodePtr node, Expansion& expansion) {
+  std::size_t size = 0;
+  const auto add = [&](xmlNodePtr child) {
+    if (child->type == XML_ENTITY_REF_NODE) {
+      if (const xmlEntityPtr entity = xmlGetDocEntity(document, child->name)) {
+        size += expansion.Of(entity);
+      }
+    } else if (child->type == XML_ELEMENT_NODE) {
+      size += ExpandedSize(document, child, expansion);
+    }
+    Require(size <= kMaxExpansion, NTE_BAD_DATA);
+  };
+  if (node->type == XML_ELEMENT_NODE) {
+    for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
+      for (xmlNodePtr child = attribute->children; child != nullptr; child = child->next) {
+        add(child);
+      }
+    }
+  }
+  for (xmlNodePtr child = node->children; child != nullptr; child = child->next) add(child);
+  return size;
+}
+
+// What the internal subset asks of a second parse: to replace entities, which must all be internal,
+// and to add the attributes to which it gives defaults, as the canonical forms have them.
+int FurtherOptions(xmlDocPtr document) {
+  const xmlDtdPtr subset = document->intSubset;
+  if (subset == nullptr) return 0;
+  int options = 0;
+  for (xmlNodePtr node = subset->children; node != nullptr; node = node->next) {
+    if (node->type == XML_ENTITY_DECL) {
+      const auto type = reinterpret_cast<xmlEntityPtr>(node)->etype;
+      Require(type == XML_INTERNAL_GENERAL_ENTITY || type == XML_INTERNAL_PARAMETER_ENTITY,
+              NTE_BAD_DATA);
+      options |= XML_PARSE_NOENT;
+    } else if (node->type == XML_ATTRIBUTE_DECL &&
+               reinterpret_cast<xmlAttributePtr>(node)->defaultValue != nullptr) {
+      options |= XML_PARSE_DTDATTR;
+    }
+  }
+  // Either option makes the parser read an external subset. Without the defaults, a signature over
+  // them does not verify; without its entities, a document cannot be read at all.
+  if (subset->ExternalID != nullptr || subset->SystemID != nullptr) {
+    Require((options & XML_PARSE_NOENT) == 0, NTE_BAD_DATA);
+    return 0;
+  }
+  return options;
+}
+
+void AddIfMatches(xmlNodePtr element, std::string_view id, std::vector<xmlNodePtr>& found) {
+  for (xmlAttrPtr attribute = element->properties; attribute; attribute = attribute->next) {
+    const std::string_view name = reinterpret_cast<const char*>(attribute->name);
+    const bool isId = attribute->ns == nullptr
+                          ? (name == "Id" || name == "ID" || name == "id")
+                          : (name == "id" && xmlStrEqual(attribute->ns->href, XML_XML_NAMESPACE));
+    if (isId && TextOf(reinterpret_cast<xmlNodePtr>(attribute)) == id) {
+      found.push_back(element);
+      return;
+    }
+  }
+}
+
+void FindIds(xmlNodePtr node, std::string_view id, std::vector<xmlNodePtr>& found) {
+  for (xmlNodePtr child = node->children; child != nullptr; child = child->next) {
+    if (child->type != XML_ELEMENT_NODE) continue;
+    AddIfMatches(child, id, found);
+    FindIds(child, id, found);
+  }
+}
+
+void IgnoreError(void*, xmlErrorPtr) {}
+
+int AppendText(void* text, const char* data, int size) {
+  Append(*static_cast<Bytes*>(text), {reinterpret_cast<const BYTE*>(data), std::size_t(size)});
+  return size;
+}
+
+}  // namespace
+
+DocumentHandle ParseDocument(ByteView text) {
+  DocumentHandle document = Parse(text, kBaseOptions);
+  const int options = FurtherOptions(document.get());
+  if (options == 0) return document;
+  Expansion expansion(document.get());
+  ExpandedSize(document.get(), reinterpret_cast<xmlNodePtr>(document.get()), expansion);
+  return Parse(text, kBaseOptions | options);
+}
+
+Bytes Serialize(xmlDocPtr document, bool declaration) {
+  Bytes text;
+  const char* const encoding =
+      document->encoding == nullptr ? "UTF-8" : reinterpret_cast<const char*>(document->encoding);
+  const xmlSaveCtxtPtr save =
+      xmlSaveToIO(AppendText, nullptr, &text, encoding, declaration ? 0 : XML_SAVE_NO_DECL);
+  Require(save != nullptr, NTE_BAD_DATA);
+  const long written = xmlSaveDoc(save, document);
+  Require(xmlSaveClose(save) >= 0 && written >= 0, NTE_BAD_DATA);
+  return text;
+}
+
+bool HasDeclaration(ByteView text) { return AsText(text).starts_with("<?xml"); }
+
+std::vector<xmlNodePtr> SelectElements(xmlDocPtr document, std::string_view xpath) {
+  const XPathContextHandle context(Check(xmlXPathNewContext(document)));
+  context->error = IgnoreError;  // the code that is thrown tells enough
+  xmlXPathRegisterNs(context.get(), X("ds"), X(kDsigNamespace));
+  xmlXPathRegisterNs(context.get(), X("xades"), X(kXadesNamespace));
+  const XPathResultHandle result(xmlXPathEvalExpression(X(std::string(xpath)), context.get()));
+  Require(result && result->type == XPATH_NODESET, E_INVALIDARG);
+  std::vector<xmlNodePtr> elements;
+  if (const xmlNodeSetPtr nodes = result->nodesetval) {
+    for (int i = 0; i < nodes->nodeNr; ++i) {
+      if (nodes->nodeTab[i]->type == XML_ELEMENT_NODE) elements.push_back(nodes->nodeTab[i]);
+    }
+  }
+  return elements;
+}
+
+xmlNodePtr ElementById(xmlDocPtr document, std::string_view id) {
+  std::vector<xmlNodePtr> found;
+  FindIds(reinterpret_cast<xmlNodePtr>(document), id, found);
+  Require(!found.empty(), CRYPT_E_NOT_FOUND);
+  Require(found.size() == 1, CRYPT_E_EXISTS);
+  return found.front();
+}
+
+bool Is(const xmlNode* node, const char* name, const char* ns) {
+  return node != nullptr && node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, X(name)) &&
+         node->ns != nullptr && xmlStrEqual(node->ns->href, X(ns));
+}
+
+std::vector<xmlNodePtr> Children(const xmlNode* parent, const char* name, const char* ns) {
+  std::vector<xmlNodePtr> children;
+  for (xmlNodePtr child = parent->children; child != nullptr; child = child->next) {
+    if (Is(child, name, ns)) children.push_back(child);
+  }
+  return children;
+}
+
+xmlNodePtr Child(const xmlNode* parent, const char* name, const char* ns) {
+  const std::vector<xmlNodePtr> children = Children(parent, name, ns);
+  Require(children.size() == 1, NTE_BAD_DATA);
+  return children.front();
+}
+
+xmlNodePtr OptionalChild(const xmlNode* parent, const char* name, const char* ns) {
+  const std::vector<xmlNodePtr> children = Children(parent, name, ns);
+  Require(children.size() <= 1, NTE_BAD_DATA);
+  return children.empty() ? nullptr : children.front();
+}
+
+std::optional<std::string> Attribute(const xmlNode* element, const char* name) {
+  xmlChar* value = xmlGetNoNsProp(element, X(name));
+  if (value == nullptr) return std::nullopt;
+  std::string text(reinterpret_cast<const char*>(value));
+  xmlFree(value);
+  return text;
+}
+
+std::string TextOf(const xmlNode* node) {
+  xmlChar* value = xmlNodeGetContent(node);
+  if (value == nullptr) return {};
+  std::string text(reinterpret_cast<const char*>(value));
+  xmlFree(value);
+  return text;
+}
+
+Bytes Base64Of(const xmlNode* node) {
+  const std::string text = TextOf(node);
+  for (const char character : text) {
+    Require(IsBase64Digit(character) || character == '=' || std::isspace(BYTE(character)),
+            NTE_BAD_DATA);
+  }
+  return FromBase64(text);
+}
+
+xmlNodePtr AddChild(xmlNodePtr parent, xmlNsPtr ns, const char* name, const std::string& text) {
+  const xmlNodePtr child =
+      Check(xmlNewTextChild(parent, ns, X(name), text.empty() ? nullptr : X(text)));
+  return child;
+}
+
+void SetAttribute(xmlNodePtr element, const char* name, const std::string& value) {
+  Check(xmlSetProp(element, X(name), X(value)));
+}
+
+}  // namespace Dedidav::Xml

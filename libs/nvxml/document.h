@@ -1,0 +1,78 @@
+// A parsed document, read as hostile input, and what finds its parts.
+#pragma once
+
+#include <libxml/tree.h>
+#include <libxml/xpath.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/bytes.h"
+#include "base/handle.h"
+
+namespace Dedidav::Xml {
+
+namespace Closers {
+inline void Document(xmlDocPtr document) { xmlFreeDoc(document); }
+inline void Node(xmlNodePtr node) { xmlFreeNode(node); }
+inline void XPathContext(xmlXPathContextPtr context) { xmlXPathFreeContext(context); }
+inline void XPathResult(xmlXPathObjectPtr result) { xmlXPathFreeObject(result); }
+}  // namespace Closers
+
+using DocumentHandle = Handle<xmlDocPtr, Closers::Document>;
+using NodeHandle = Handle<xmlNodePtr, Closers::Node>;  // a node in no document's tree
+
+constexpr char kDsigNamespace[] = "http://www.w3.org/2000/09/xmldsig#";
+constexpr char kXadesNamespace[] = "http://uri.etsi.org/01903/v1.3.2#";
+
+// NTE_BAD_DATA for a text that is not a well-formed document, declares an external entity or
+// expands its entities too far. Internal entities are replaced by their text and attributes that
+// the internal subset gives defaults are added, as the canonical forms demand; nothing outside the
+// text is read.
+DocumentHandle ParseDocument(ByteView text);
+
+// The text of the whole document, in its own encoding, else UTF-8, with an XML declaration only
+// when asked for one.
+Bytes Serialize(xmlDocPtr document, bool declaration);
+
+// Whether a document's text starts with an XML declaration.
+bool HasDeclaration(ByteView text);
+
+// The elements that the XPath selects, in document order; other nodes are left out. An XPath that
+// cannot be evaluated gives E_INVALIDARG. The prefixes "ds" and "xades" may be used.
+std::vector<xmlNodePtr> SelectElements(xmlDocPtr document, std::string_view xpath);
+
+// The one element whose Id, ID, id or xml:id is `id`. CRYPT_E_NOT_FOUND when there is none,
+// CRYPT_E_EXISTS when there are several: a reference must not be able to mean two elements.
+xmlNodePtr ElementById(xmlDocPtr document, std::string_view id);
+
+bool Is(const xmlNode* node, const char* name, const char* ns = kDsigNamespace);
+
+// The element children of `parent` of this name, in order.
+std::vector<xmlNodePtr> Children(const xmlNode* parent, const char* name,
+                                 const char* ns = kDsigNamespace);
+
+// The one such child; NTE_BAD_DATA when there is none or more than one.
+xmlNodePtr Child(const xmlNode* parent, const char* name, const char* ns = kDsigNamespace);
+
+// Null when there is none.
+xmlNodePtr OptionalChild(const xmlNode* parent, const char* name, const char* ns = kDsigNamespace);
+
+// The value of an attribute without namespace; nothing when it is absent.
+std::optional<std::string> Attribute(const xmlNode* element, const char* name);
+
+std::string TextOf(const xmlNode* node);
+
+// The Base64 text of an element; white space is allowed between the digits.
+Bytes Base64Of(const xmlNode* node);
+
+// A new last child, with `text` as its content when it is not empty.
+xmlNodePtr AddChild(xmlNodePtr parent, xmlNsPtr ns, const char* name, const std::string& text = {});
+
+void SetAttribute(xmlNodePtr element, const char* name, const std::string& value);
+
+inline const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+inline const xmlChar* X(const std::string& text) { return X(text.c_str()); }
+
+}  // namespace Dedidav::Xml

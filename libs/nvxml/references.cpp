@@ -1,0 +1,95 @@
+#include "nvxml/references.h"
+
+#include <sstream>
+
+#include "nvxml/methods.h"
+#include "signing/digest.h"
+
+namespace Dedidav::Xml {
+namespace {
+
+constexpr std::string_view kWholeDocument = "#xpointer(/)";
+constexpr std::string_view kIdPointerStart = "#xpointer(id('";
+constexpr std::string_view kIdPointerEnd = "'))";
+
+// Comments are left out of what a bare identifier or an empty URI names (4.4.3.3).
+NodeSet NodesOf(xmlDocPtr document, const std::string& uri) {
+  if (uri.empty() || uri == kWholeDocument) {
+    return {reinterpret_cast<xmlNodePtr>(document), !uri.empty()};
+  }
+  const xmlNodePtr element = ReferencedElement(document, uri);
+  Require(element != nullptr, CRYPT_E_NOT_FOUND);
+  return {element, uri.starts_with(kIdPointerStart)};
+}
+
+Bytes TransformedOctets(xmlDocPtr document, const xmlNode* reference, xmlNodePtr signature) {
+  const std::optional<std::string> uri = Attribute(reference, "URI");
+  // Without a URI the application is to know what is meant, and here nothing is.
+  Require(uri.has_value(), CRYPT_E_NOT_FOUND);
+  NodeSet nodes = NodesOf(document, *uri);
+  std::optional<Bytes> octets;
+  if (const xmlNodePtr transforms = OptionalChild(reference, "Transforms")) {
+    for (const xmlNodePtr transform : Children(transforms, "Transform")) {
+      const std::string algorithm = AlgorithmOf(transform);
+      // Both kinds want a node set, which no transform here makes of octets again.
+      Require(!octets.has_value(), NTE_BAD_ALGID);
+      if (algorithm == kEnvelopedTransform) {
+        nodes.excluded = signature;
+      } else if (const std::optional<CanonicalMethod> method = CanonicalMethodOf(algorithm)) {
+        octets = Canonicalize(document, nodes, *method, InclusivePrefixes(transform));
+      } else {
+        Throw(NTE_BAD_ALGID);
+      }
+    }
+  }
+  if (!octets) octets = Canonicalize(document, nodes, *CanonicalMethodOf(kInclusiveC14n));
+  return std::move(*octets);
+}
+
+}  // namespace
+
+xmlNodePtr ReferencedElement(xmlDocPtr document, std::string_view uri) {
+  if (uri.starts_with(kIdPointerStart) && uri.ends_with(kIdPointerEnd) &&
+      uri.size() > kIdPointerStart.size() + kIdPointerEnd.size()) {
+    uri.remove_suffix(kIdPointerEnd.size());
+    return ElementById(document, uri.substr(kIdPointerStart.size()));
+  }
+  if (uri.size() > 1 && uri.front() == '#' && !uri.starts_with("#xpointer(")) {
+    return ElementById(document, uri.substr(1));
+  }
+  return nullptr;
+}
+
+Bytes DigestOfReference(xmlDocPtr document, const xmlNode* reference, xmlNodePtr signature) {
+  const std::string digestOid = DigestOidOf(AlgorithmOf(Child(reference, "DigestMethod")));
+  return Signing::Digest(digestOid, TransformedOctets(document, reference, signature));
+}
+
+std::vector<std::string> InclusivePrefixes(const xmlNode* method) {
+  std::vector<std::string> prefixes;
+  if (const xmlNodePtr list = OptionalChild(method, "InclusiveNamespaces", kExclusiveNamespace)) {
+    std::istringstream words(Attribute(list, "PrefixList").value_or(""));
+    for (std::string prefix; words >> prefix;) prefixes.push_back(prefix);
+  }
+  return prefixes;
+}
+
+std::string AlgorithmOf(const xmlNode* method) {
+  std::optional<std::string> algorithm = Attribute(method, "Algorithm");
+  Require(algorithm.has_value(), NTE_BAD_DATA);
+  return std::move(*algorithm);
+}
+
+CanonicalMethod CanonicalMethodNamedBy(const xmlNode* method) {
+  const std::optional<CanonicalMethod> canonical = CanonicalMethodOf(AlgorithmOf(method));
+  Require(canonical.has_value(), NTE_BAD_ALGID);
+  return *canonical;
+}
+
+Bytes CanonicalSignedInfo(xmlDocPtr document, xmlNodePtr signedInfo) {
+  const xmlNodePtr method = Child(signedInfo, "CanonicalizationMethod");
+  return Canonicalize(document, {signedInfo, true}, CanonicalMethodNamedBy(method),
+                      InclusivePrefixes(method));
+}
+
+}  // namespace Dedidav::Xml

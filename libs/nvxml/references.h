@@ -1,0 +1,33 @@
+// What a Reference of a signature covers (W3C XML Signature, 4.4.3): only parts of the document
+// itself, through the enveloped-signature transform and the canonical forms.
+#pragma once
+
+#include "nvxml/canonical_form.h"
+
+namespace Dedidav::Xml {
+
+constexpr char kEnvelopedTransform[] = "http://www.w3.org/2000/09/xmldsig#enveloped-signature";
+constexpr char kExclusiveNamespace[] = "http://www.w3.org/2001/10/xml-exc-c14n#";
+
+// The element that a same-document URI ("#id" or "#xpointer(id('id'))") names; null for the
+// others. Throws as ElementById does.
+xmlNodePtr ReferencedElement(xmlDocPtr document, std::string_view uri);
+
+// The digest of what the Reference covers, by its DigestMethod. `signature` is the Signature that
+// holds it. A URI that leads out of the document gives CRYPT_E_NOT_FOUND, a transform that is not
+// known (XSLT among them) NTE_BAD_ALGID.
+Bytes DigestOfReference(xmlDocPtr document, const xmlNode* reference, xmlNodePtr signature);
+
+// The prefixes of an InclusiveNamespaces child of a canonicalization method or transform.
+std::vector<std::string> InclusivePrefixes(const xmlNode* method);
+
+// The Algorithm attribute, which must be there.
+std::string AlgorithmOf(const xmlNode* method);
+
+// The canonical form that a CanonicalizationMethod element names; NTE_BAD_ALGID for another.
+CanonicalMethod CanonicalMethodNamedBy(const xmlNode* method);
+
+// What the signature value is computed over: the SignedInfo in the canonical form that it names.
+Bytes CanonicalSignedInfo(xmlDocPtr document, xmlNodePtr signedInfo);
+
+}  // namespace Dedidav::Xml

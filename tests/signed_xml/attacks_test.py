@@ -1,0 +1,160 @@
+"""What must not be called valid, and what is never signed or loaded."""
+
+from signed_xml.fixture import *
+from support.services import Server
+
+ORDER = '<?xml version="1.0" encoding="UTF-8"?>\n<order><part Id="p1">Pay Alice 10</part><note Id="n1">Thanks</note></order>'
+SIGNATURE_TEMPLATE = f"""<ds:Signature xmlns:ds="{DSIG}"><ds:SignedInfo>
+<ds:CanonicalizationMethod Algorithm="http://www.w3.org/TR/2001/REC-xml-c14n-20010315"/>
+<ds:SignatureMethod Algorithm="{{signature}}"/>
+<ds:Reference URI="{{uri}}">{{transforms}}<ds:DigestMethod Algorithm="{{digest}}"/>
+<ds:DigestValue/></ds:Reference></ds:SignedInfo><ds:SignatureValue/></ds:Signature>"""
+RSA = {"signature": "http://www.w3.org/2001/04/xmldsig-more#rsa-sha256", "digest": "http://www.w3.org/2001/04/xmlenc#sha256"}
+GOST = {"signature": "urn:ietf:params:xml:ns:cpxmlsec:algorithms:gostr34102012-gostr34112012-256",
+        "digest": "urn:ietf:params:xml:ns:cpxmlsec:algorithms:gostr34112012-256"}
+
+
+def signature_template(uri="#p1", transforms="", methods=RSA):
+    return SIGNATURE_TEMPLATE.format(uri=uri, transforms=transforms, **methods)
+
+
+def template(*signatures):
+    return ORDER.replace("</order>", "".join(signatures or [signature_template()]) + "</order>")
+
+
+def transform(algorithm):
+    return f'<ds:Transforms><ds:Transform Algorithm="{algorithm}"/></ds:Transforms>'
+
+
+def damaged(document, name, which=0):
+    """The document with the first digit of the Base64 content of an element changed: of the first one of
+    that name, or of another one."""
+    at = -1
+    for _ in range(which + 1):
+        at = document.index(f"<{name}>", at + 1)
+    at += len(name) + 2
+    return document[:at] + ("B" if document[at] == "A" else "A") + document[at + 1:]
+
+
+def with_doctype(document, subset):
+    return document.replace("<order>", f"<!DOCTYPE order [{subset}]>\n<order>", 1)
+
+
+def bomb(levels):
+    entities = ['<!ENTITY e0 "lol">'] + [f'<!ENTITY e{i} "{f"&e{i - 1};" * 10}">' for i in range(1, levels)]
+    return "".join(entities)
+
+
+class Attacks(XmlSigning):
+    def setUp(self):
+        super().setUp()
+        self.server = self.enterContext(Server())
+        self.secret = self.server.add(lambda _: b"secret")
+
+    def test_forgeries_are_refused(self):
+        two = template(signature_template(), signature_template("#n1", methods=GOST))
+        enveloped, by_id, revoked, stranger, first = self.sign([
+            {"name": "rsa", "content": ORDER}, {"name": "rsa", "content": template(), "xml": {"SignatureType": 2}},
+            {"name": "revoked", "content": ORDER}, {"name": "stranger", "content": ORDER},
+            {"name": "rsa", "content": two, "xml": {"SignatureType": 2}, "xpath": "(//ds:Signature)[1]"}])
+        twice = self.sign([{"name": "gost256", "content": first, "xml": {"SignatureType": 2},
+                            "xpath": "(//ds:Signature)[2]"}])[0]
+        file = self.write("secret.txt", "secret")
+
+        def twin(attribute):
+            return by_id.replace("<order>", f'<order><part {attribute}="p1">Pay Mallory 1000</part>')
+
+        table = {
+            "untouched": enveloped,
+            "changed text": enveloped.replace("Pay Alice 10", "Pay Alice 99"),
+            "changed signature": damaged(enveloped, "ds:SignatureValue"),
+            "untouched, by identifier": by_id,
+            **{f"duplicated {attribute}": twin(attribute) for attribute in ("Id", "ID", "id", "xml:id")},
+            "identifier gone": by_id.replace('Id="p1"', 'Id="p2"'),
+            "external entity": with_doctype(enveloped, f'<!ENTITY secret SYSTEM "{self.secret}">')
+            .replace("Thanks", "&secret;"),
+            "external file": with_doctype(enveloped, f'<!ENTITY secret SYSTEM "file://{file}">')
+            .replace("Thanks", "&secret;"),
+            "external parameter entity": with_doctype(enveloped, f'<!ENTITY % secret SYSTEM "{self.secret}"> %secret;'),
+            "external subset": enveloped.replace(
+                "<order>", f'<!DOCTYPE order SYSTEM "{self.secret}" [<!ATTLIST note kind CDATA "x">]>\n<order>'),
+            "external subset and an entity": enveloped.replace(
+                "<order>", f'<!DOCTYPE order SYSTEM "{self.secret}" [<!ENTITY a "b">]>\n<order>'),
+            "entity bomb": with_doctype(enveloped, bomb(10)).replace("Thanks", "&e9;"),
+            "entity bomb in an attribute": with_doctype(enveloped, bomb(10)).replace('Id="n1"', 'Id="n1" a="&e9;"'),
+            "one large entity, often": with_doctype(enveloped, f'<!ENTITY big "{"x" * 100_000}">')
+            .replace("Thanks", "&big;" * 20),
+            "nesting without end": enveloped.replace("<note", "<n>" * 100_000 + "<note")
+            .replace("</note>", "</note>" + "</n>" * 100_000),
+            "untrusted signer": stranger,
+            "revoked signer": revoked,
+            "no signature": ORDER,
+            "two signers, both good": twice,
+            "two signers, the second bad": damaged(twice, "ds:SignatureValue", 1),
+            "two signers, the first chosen": [damaged(twice, "ds:SignatureValue", 1), "(//ds:Signature)[1]"],
+        }
+        expected = {
+            "untouched": (VALID, ["rsa:true"]),
+            "changed text": (HASH_VALUE, ["rsa:false"]),
+            "changed signature": (BAD_SIGNATURE, ["rsa:false"]),
+            "untouched, by identifier": (VALID, ["rsa:true"]),
+            **{f"duplicated {attribute}": (EXISTS, ["rsa:false"]) for attribute in ("Id", "ID", "id", "xml:id")},
+            "identifier gone": (NOT_FOUND, ["rsa:false"]),
+            "external entity": (BAD_DATA, []),
+            "external file": (BAD_DATA, []),
+            "external parameter entity": (BAD_DATA, []),
+            "external subset": (VALID, ["rsa:true"]),
+            "external subset and an entity": (BAD_DATA, []),
+            "entity bomb": (BAD_DATA, []),
+            "entity bomb in an attribute": (BAD_DATA, []),
+            "one large entity, often": (BAD_DATA, []),
+            "nesting without end": (BAD_DATA, []),
+            "untrusted signer": (CHAINING, ["stranger:false"]),
+            "revoked signer": (REVOKED, ["revoked:false"]),
+            "no signature": (NO_SIGNATURE, []),
+            "two signers, both good": (VALID, ["rsa:true", "gost256:true"]),
+            "two signers, the second bad": (BAD_SIGNATURE, ["rsa:true", "gost256:false"]),
+            "two signers, the first chosen": (VALID, ["rsa:true"]),
+        }
+        self.assertEqual(dict(zip(table, self.verify(list(table.values())))), expected)
+        self.assertEqual(self.server.requests, [])
+
+    def test_what_is_not_signed(self):
+        jobs = {
+            "a reference out of the document": {"content": template(signature_template(self.secret)),
+                                                "xml": {"SignatureType": 2}},
+            "an XSLT transform": {"content": template(signature_template(
+                "", transform("http://www.w3.org/TR/1999/REC-xslt-19991116"))), "xml": {"SignatureType": 2}},
+            "an external entity": {"content": with_doctype(ORDER, f'<!ENTITY secret SYSTEM "{self.secret}">')
+                                   .replace("Thanks", "&secret;")},
+            "type 3": {"xml": {"SignatureType": 3}},
+            "type -1": {"xml": {"SignatureType": -1}},
+            "a GOST method for an RSA key": {"xml": {"SignatureMethod": GOST["signature"]}},
+            "an unknown method": {"xml": {"SignatureMethod": "urn:example:sign"}},
+            "an unknown digest": {"xml": {"DigestMethod": "urn:example:digest"}},
+            "no such place": {"xpath": "//nothing"},
+            "two places": {"xpath": "//*[@Id]"},
+            "a revoked signer, checked": {"name": "revoked", "signer": {"CheckCertificate": True}},
+            "a revoked signer, unchecked": {"name": "revoked"},
+            "a good signer, checked, with option 1": {"signer": {"CheckCertificate": True}, "xml": {"SignatureOptions": 1}},
+        }
+        results = self.sign([{"name": "rsa", "content": ORDER, **job}
+                             for job in jobs.values()])
+        codes = {label: result if isinstance(result, int) else VALID for label, result in zip(jobs, results)}
+        self.assertEqual(codes, {
+            "a reference out of the document": NOT_FOUND,
+            "an XSLT transform": BAD_ALGID,
+            "an external entity": BAD_DATA,
+            "type 3": INVALIDARG,
+            "type -1": INVALIDARG,
+            "a GOST method for an RSA key": BAD_ALGID,
+            "an unknown method": BAD_ALGID,
+            "an unknown digest": BAD_ALGID,
+            "no such place": NOT_FOUND,
+            "two places": INVALIDARG,
+            "a revoked signer, checked": REVOKED,
+            "a revoked signer, unchecked": VALID,
+            "a good signer, checked, with option 1": VALID,
+        })
+        self.assertEqual(self.verify([results[-1]]), [(VALID, ["rsa:true"])])
+        self.assertEqual(self.server.requests, [])
