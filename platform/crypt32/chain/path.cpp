@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "crypt32/chain/validation_memo.h"
 #include "crypt32/parsed_context.h"
 
 namespace Dedidav::Platform {
@@ -85,8 +86,14 @@ DWORD AnchorErrors(PCCERT_CONTEXT last, const ChainSources& sources) {
 // OpenSSL is told to trust the last certificate whatever it is, since it would otherwise stop
 // before it has looked at the rest. Whether we trust it is decided here.
 void Validate(Path& path, const ChainSources& sources, TimePoint time) {
+  static ValidationMemo memo;
   const std::vector<X509*> parsed = ParsedPath(path);
-  path.back().errors = AnchorErrors(path.back().certificate, sources);
+  const DWORD anchorErrors = AnchorErrors(path.back().certificate, sources);
+  path.back().errors = anchorErrors;
+  if (const std::optional<std::vector<DWORD>> known = memo.Find(parsed, anchorErrors, time)) {
+    for (std::size_t i = 0; i < path.size(); ++i) path[i].errors |= (*known)[i];
+    return;
+  }
   const CertificateStack anchor = StackOf(X509Path(parsed).last(1));
   const CertificateStack others = StackOf(X509Path(parsed).first(parsed.size() - 1));
   const VerifyContext context = NewVerifyContext(nullptr, parsed.front(), others.get());
@@ -105,6 +112,9 @@ void Validate(Path& path, const ChainSources& sources, TimePoint time) {
       path[i].errors |= CERT_TRUST_IS_NOT_SIGNATURE_VALID;
     }
   }
+  std::vector<DWORD> errors;
+  for (const PathElement& element : path) errors.push_back(element.errors);
+  memo.Keep(parsed, anchorErrors, time, std::move(errors));
 }
 
 // The smaller, the better the path.
