@@ -23,6 +23,7 @@ from support.profile import BUILD, Profile
 FOLDER = Path(__file__).parent
 TOOLS = BUILD / "bench"
 MIB = 1 << 20
+PAGE_ADDRESS = "https://bench.test/"  # an address that a site would have
 ROUNDS = 3  # each side's best of these counts, so that a passing disturbance does not
 LOOP_COUNT = 200
 FOUND_PER_STORE = 20
@@ -57,7 +58,7 @@ class Bench:
         self.profile.install(self.signer)
 
     def run(self, name, **input):
-        return self.profile.run(page(name), input)
+        return self.profile.run(page(name), input, url=PAGE_ADDRESS)
 
     def file(self, name, size):
         path = self.folder / name
@@ -119,7 +120,8 @@ def start_and_sign(bench):
     content = bench.file("content1k", 1024)
     out = bench.folder / "small.p7s"
     command = bench.profile.command(page("sign_file.js"), {"content": content, "out": out,
-                                                          "thumbprint": bench.signer.thumbprint})
+                                                          "thumbprint": bench.signer.thumbprint},
+                                     url=PAGE_ADDRESS)
     ours = best(lambda: elapsed(command, env=bench.profile.environment))
     bench.verify_with_openssl(content, out)
     return ours, best(lambda: bench.sign_with_openssl(content, bench.folder / "theirs1k.p7s"))
@@ -135,8 +137,9 @@ def store_walk(bench):
                 for block in re.findall(r"-----BEGIN CERTIFICATE-----(.*?)-----END", pem, re.S)]
         thumbprints = [hashlib.sha1(der).hexdigest().upper() for der in ders[::-count // FOUND_PER_STORE]]
         with Profile(FOLDER) as profile:
-            profile.run(page("store_fill.js"), {"store": "AddressBook", "certificates": ders})
-            runs = [profile.run(page("store_walk.js"), {"store": "AddressBook", "thumbprints": thumbprints})
+            profile.run(page("store_fill.js"), {"store": "AddressBook", "certificates": ders}, url=PAGE_ADDRESS)
+            runs = [profile.run(page("store_walk.js"), {"store": "AddressBook", "thumbprints": thumbprints},
+                                url=PAGE_ADDRESS)
                     for _ in range(ROUNDS)]
         assert all(run["count"] == count and run["found"] == len(thumbprints) for run in runs), runs
         times[count] = min(run["took"] for run in runs) / 1000
@@ -185,6 +188,8 @@ def main():
 
 
 def seconds(value):
+    if value < 0.01:
+        return f"{value * 1000:.2f} ms"
     return f"{value * 1000:.1f} ms" if value < 1 else f"{value:.2f} s"
 
 
