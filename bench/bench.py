@@ -25,6 +25,7 @@ TOOLS = BUILD / "bench"
 MIB = 1 << 20
 PAGE_ADDRESS = "https://bench.test/"  # an address that a site would have
 ROUNDS = 3  # each side's best of these counts, so that a passing disturbance does not
+START_ROUNDS = 20  # a whole process is short, and more easily disturbed
 LOOP_COUNT = 200
 FOUND_PER_STORE = 20
 
@@ -117,14 +118,16 @@ def small_loop(bench):
 
 
 def start_and_sign(bench):
+    """The example page that signs a file, as a user would run it: no test harness around it."""
     content = bench.file("content1k", 1024)
     out = bench.folder / "small.p7s"
-    command = bench.profile.command(page("sign_file.js"), {"content": content, "out": out,
-                                                          "thumbprint": bench.signer.thumbprint},
-                                     url=PAGE_ADDRESS)
-    ours = best(lambda: elapsed(command, env=bench.profile.environment))
+    command = [BUILD / "bin/zavuzed-host", "--approve", "--url", PAGE_ADDRESS, FOLDER.parent / "examples/sign.js",
+               bench.signer.thumbprint, content, out]
+    # In turns, so that both sides meet the same disturbances.
+    rounds = [(elapsed(command, env=bench.profile.environment),
+               bench.sign_with_openssl(content, bench.folder / "theirs1k.p7s")) for _ in range(START_ROUNDS)]
     bench.verify_with_openssl(content, out)
-    return ours, best(lambda: bench.sign_with_openssl(content, bench.folder / "theirs1k.p7s"))
+    return min(ours for ours, _ in rounds), min(theirs for _, theirs in rounds)
 
 
 def store_walk(bench):
