@@ -178,10 +178,7 @@ class Places {
 CrlVerdict CheckAgainstCrls(X509Path path, std::span<X509_CRL* const> crls,
                             std::span<X509* const> otherSigners, const ChainTime& time) {
   static VerdictMemo<PlacedVerdict> memo;
-  std::string key;
-  AppendEncodings(key, path);
-  AppendEncodings(key, crls);
-  AppendEncodings(key, otherSigners);
+  std::string key = MemoKey().Add(path).Add(crls).Add(otherSigners).Finish();
   const Places places(path, crls, otherSigners);
   if (const std::optional<PlacedVerdict> known = memo.Find(key)) return places.Restore(*known);
 

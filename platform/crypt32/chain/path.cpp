@@ -88,17 +88,16 @@ DWORD AnchorErrors(PCCERT_CONTEXT last, const ChainSources& sources) {
 // comparison failed.
 std::optional<std::string> ValidationKey(X509Path path, DWORD anchorErrors, TimePoint time) {
   std::time_t moment = std::chrono::floor<std::chrono::seconds>(time).time_since_epoch().count();
-  std::string key = std::to_string(anchorErrors) + ';';
+  std::string sides = std::to_string(anchorErrors) + ';';
   for (X509* const certificate : path) {
     for (const ASN1_TIME* end :
          {X509_get0_notBefore(certificate), X509_get0_notAfter(certificate)}) {
       const int side = X509_cmp_time(end, &moment);
       if (side == 0) return std::nullopt;
-      key += side < 0 ? '<' : '>';
+      sides += side < 0 ? '<' : '>';
     }
   }
-  AppendEncodings(key, path);
-  return key;
+  return MemoKey().Add(sides).Add(path).Finish();
 }
 
 // OpenSSL is told to trust the last certificate whatever it is, since it would otherwise stop

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "crypt32/chain/pkix.h"
@@ -42,8 +43,22 @@ class VerdictMemo {
   std::vector<Kept> kept_;
 };
 
-// Appends the encoding of each, after its size, so that no two lists give the same text.
-void AppendEncodings(std::string& key, std::span<X509* const> certificates);
-void AppendEncodings(std::string& key, std::span<X509_CRL* const> crls);
+// The key of a memo: the SHA-256 hash of what was added, so that a memo of large CRLs stays small.
+// Each list of objects goes in with the size of each encoding, so that no two lists give one text.
+class MemoKey {
+ public:
+  MemoKey();
+
+  MemoKey& Add(std::string_view text);
+  MemoKey& Add(std::span<X509* const> certificates);
+  MemoKey& Add(std::span<X509_CRL* const> crls);
+  std::string Finish();
+
+ private:
+  template <class T, int (*Encode)(const T*, unsigned char**)>
+  MemoKey& AddEach(std::span<T* const> objects);
+
+  Ossl::DigestContext context_;
+};
 
 }  // namespace Dedidav::Platform
