@@ -40,6 +40,12 @@ def best(measure):
     return min(measure() for _ in range(ROUNDS))
 
 
+def in_turns(ours, theirs, rounds=ROUNDS * 2):
+    """The best time of each side, the two taking turns so that both meet the same disturbances."""
+    times = [(ours(), theirs()) for _ in range(rounds)]
+    return min(mine for mine, _ in times), min(other for _, other in times)
+
+
 def elapsed(command, **options):
     start = time.perf_counter()
     subprocess.run(command, check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, **options)
@@ -109,12 +115,12 @@ def small_loop(bench):
     text = b"Pay the bearer ten roubles.\n"
     content = bench.folder / "small"
     content.write_bytes(text)
-    ours = best(lambda: bench.run("loop.js", content=content, thumbprint=bench.signer.thumbprint,
-                                  count=LOOP_COUNT)["took"] / 1000)
-    theirs = best(lambda: float(subprocess.run(
+    ours = lambda: bench.run("loop.js", content=content, thumbprint=bench.signer.thumbprint,
+                             count=LOOP_COUNT)["took"] / 1000
+    theirs = lambda: float(subprocess.run(
         [TOOLS / "cms_loop", bench.signer.certificate, bench.signer.key, bench.root.certificate, text,
-         str(LOOP_COUNT)], check=True, capture_output=True, text=True).stdout))
-    return ours / LOOP_COUNT, theirs / LOOP_COUNT
+         str(LOOP_COUNT)], check=True, capture_output=True, text=True).stdout)
+    return tuple(value / LOOP_COUNT for value in in_turns(ours, theirs))
 
 
 def start_and_sign(bench):
@@ -123,11 +129,10 @@ def start_and_sign(bench):
     out = bench.folder / "small.p7s"
     command = [BUILD / "bin/zavuzed-host", "--approve", "--url", PAGE_ADDRESS, FOLDER.parent / "examples/sign.js",
                bench.signer.thumbprint, content, out]
-    # In turns, so that both sides meet the same disturbances.
-    rounds = [(elapsed(command, env=bench.profile.environment),
-               bench.sign_with_openssl(content, bench.folder / "theirs1k.p7s")) for _ in range(START_ROUNDS)]
+    times = in_turns(lambda: elapsed(command, env=bench.profile.environment),
+                     lambda: bench.sign_with_openssl(content, bench.folder / "theirs1k.p7s"), START_ROUNDS)
     bench.verify_with_openssl(content, out)
-    return min(ours for ours, _ in rounds), min(theirs for _, theirs in rounds)
+    return times
 
 
 def store_walk(bench):
