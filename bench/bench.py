@@ -24,7 +24,7 @@ FOLDER = Path(__file__).parent
 TOOLS = BUILD / "bench"
 MIB = 1 << 20
 PAGE_ADDRESS = "https://bench.test/"  # an address that a site would have
-ROUNDS = 3  # each side's best of these counts, so that a passing disturbance does not
+TURNS = 6  # each side's best of these counts, so that a passing disturbance does not
 START_ROUNDS = 20  # a whole process is short, and more easily disturbed
 LOOP_COUNT = 200
 FOUND_PER_STORE = 20
@@ -36,11 +36,7 @@ def page(name):
     return prelude + (FOLDER / name).read_text()
 
 
-def best(measure):
-    return min(measure() for _ in range(ROUNDS))
-
-
-def in_turns(ours, theirs, rounds=ROUNDS * 2):
+def in_turns(ours, theirs, rounds=TURNS):
     """The best time of each side, the two taking turns so that both meet the same disturbances."""
     times = [(ours(), theirs()) for _ in range(rounds)]
     return min(mine for mine, _ in times), min(other for _, other in times)
@@ -94,20 +90,24 @@ def hash_pieces(bench):
     pieces = [bench.file(f"piece{number:02}", MIB) for number in range(64)]
     whole = bench.folder / "whole"
     whole.write_bytes(b"".join(piece.read_bytes() for piece in pieces))
-    ours = [bench.run("hash.js", pieces=pieces) for _ in range(ROUNDS)]
-    printed = openssl("dgst", "-md_gost12_256", "-r", whole).decode()
-    assert {done["value"].lower() for done in ours} == {printed.split()[0]}, "the hash values differ"
-    return min(done["took"] for done in ours) / 1000, best(lambda: bench.openssl("dgst", "-md_gost12_256", whole))
+    expected = openssl("dgst", "-md_gost12_256", "-r", whole).decode().split()[0]
+
+    def ours():
+        done = bench.run("hash.js", pieces=pieces)
+        assert done["value"].lower() == expected, "the hash values differ"
+        return done["took"] / 1000
+
+    return in_turns(ours, lambda: bench.openssl("dgst", "-md_gost12_256", whole))
 
 
 def detached(bench):
     content = bench.file("content16", 16 * MIB)
     ours, theirs = bench.folder / "ours.p7s", bench.folder / "theirs.p7s"
-    signing = (best(lambda: bench.run("detached.js", content=content, thumbprint=bench.signer.thumbprint,
-                                      out=ours)["took"] / 1000),
-               best(lambda: bench.sign_with_openssl(content, theirs)))
-    verifying = (best(lambda: bench.run("detached.js", content=content, signature=theirs)["took"] / 1000),
-                 best(lambda: bench.verify_with_openssl(content, ours)))
+    signing = in_turns(lambda: bench.run("detached.js", content=content, thumbprint=bench.signer.thumbprint,
+                                         out=ours)["took"] / 1000,
+                       lambda: bench.sign_with_openssl(content, theirs))
+    verifying = in_turns(lambda: bench.run("detached.js", content=content, signature=theirs)["took"] / 1000,
+                         lambda: bench.verify_with_openssl(content, ours))
     return signing, verifying
 
 
@@ -148,7 +148,7 @@ def store_walk(bench):
             profile.run(page("store_fill.js"), {"store": "AddressBook", "certificates": ders}, url=PAGE_ADDRESS)
             runs = [profile.run(page("store_walk.js"), {"store": "AddressBook", "thumbprints": thumbprints},
                                 url=PAGE_ADDRESS)
-                    for _ in range(ROUNDS)]
+                    for _ in range(TURNS)]
         assert all(run["count"] == count and run["found"] == len(thumbprints) for run in runs), runs
         times[count] = min(run["took"] for run in runs) / 1000
     return times[4000], times[1000]
@@ -177,6 +177,8 @@ ROWS = [
 def main():
     wanted = sys.argv[1] if len(sys.argv) > 1 else ""
     bench = Bench()
+    # Other work on the machine slows both sides, but not always alike.
+    print(f"load of the machine: {os.getloadavg()[0]:.1f} on {os.cpu_count()} processors")
     print(f"{'work':<48} {'ours':>10} {'reference':>10} {'ratio':>6} {'goal':>6}  reference")
     with bench.profile:
         for row in ROWS:
