@@ -1,6 +1,7 @@
 # make          the module and the script host, optimised, in build/
 # make run      the same, then a key, a certificate and a signature in a throwaway profile
 # make test     the same, then every test and the Windows builds
+# make bench    the same, then the module's times beside OpenSSL's
 
 PACKAGES := $(shell sed 's/\#.*//' packages.txt)
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
@@ -13,7 +14,7 @@ define build
 	cmake --build $(2) $(if $(3),--target $(3))
 endef
 
-.PHONY: all run packages test test-release test-asan test-tsan test-windows check-format format clean
+.PHONY: all run bench packages test test-release test-asan test-tsan test-windows check-format format clean
 .NOTPARALLEL:
 
 all: packages
@@ -21,6 +22,10 @@ all: packages
 
 run: all
 	@examples/tour.sh build/bin/zavuzed-host
+
+bench: packages
+	$(call build,release,build,zavuzed-host cms_loop mint_certificates)
+	ZAVUZED_BUILD=$(CURDIR)/build PYTHONPATH=tests python3 bench/bench.py $(ROWS)
 
 packages:
 	@missing=$$(for package in $(PACKAGES); do \

@@ -47,7 +47,8 @@ const CertificateContext& Behind(PCCERT_CONTEXT certificate);
 const CrlContext& Behind(PCCRL_CONTEXT crl);
 
 // The context of the next entry after `previous`, or from null the first, that `matches` accepts.
-// Throws CRYPT_E_NOT_FOUND when there is none.
+// When there is none it sets CRYPT_E_NOT_FOUND and gives null: every walk ends so, and a throw for
+// each would cost more than the walk.
 template <class T, class Predicate>
 const T* FindNext(HCERTSTORE handle, const T* previous, Predicate matches) {
   const Store& store = Store::Behind(handle);
@@ -55,7 +56,10 @@ const T* FindNext(HCERTSTORE handle, const T* previous, Predicate matches) {
   Place place = previous ? previous->place() : Place{};
   do {
     place = store.Next(T::kKind, place);
-    Require(place.entry != nullptr, CRYPT_E_NOT_FOUND);
+    if (place.entry == nullptr) {
+      SetLastError(CRYPT_E_NOT_FOUND);
+      return nullptr;
+    }
   } while (!matches(place.entry->content()));
   return new T(handle, std::move(place));
 }

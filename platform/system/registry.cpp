@@ -69,12 +69,16 @@ void AnswerValue(const RegistryValue& value, DWORD* type, BYTE* data, DWORD* siz
 }  // namespace
 
 LSTATUS RegOpenKeyExW(HKEY parent, LPCWSTR path, DWORD options, REGSAM access, HKEY* key) {
-  return GuardStatus([&] {
+  // Most keys of policy are missing, and each call that a page makes asks for some: so a missing
+  // key is answered without an exception.
+  bool found = false;
+  const LSTATUS status = GuardStatus([&] {
     Require(options == 0 && key != nullptr, ERROR_INVALID_PARAMETER);
     KeyTag opened = Subkey(parent, path, access);
-    Require(ReadValues(opened), ERROR_FILE_NOT_FOUND);
-    *key = new KeyTag(std::move(opened));
+    found = ReadValues(opened);
+    if (found) *key = new KeyTag(std::move(opened));
   });
+  return status == ERROR_SUCCESS && !found ? ERROR_FILE_NOT_FOUND : status;
 }
 
 LSTATUS RegCreateKeyExW(HKEY parent, LPCWSTR path, DWORD, LPWSTR keyClass, DWORD options,

@@ -90,3 +90,16 @@ class Paths(ChainScenario):
         leaf = stranger.issue("Leaf", extensions=self.server.revocation_pointers(stranger))
         self.check({"stranger": case(leaf, [UNKNOWN, UNTRUSTED], issuers=[stranger])})
         self.assertEqual(self.server.requests, [])
+
+    def test_a_verdict_on_a_path_follows_the_trust_in_its_root(self):
+        later = Authority("Later Root")
+        leaf = later.issue("Leaf")
+        self.profile.answer(True)
+        found = self.profile.run("""
+            var leaf = certificateOf(input.leaf);
+            leaf.AdditionalStore(memoryStore([input.root], [input.crl]));
+            var before = items(leaf.IsValid().ErrorStatuses);
+            openStore('ROOT', 1).Add(certificateOf(input.root));
+            output([before, items(leaf.IsValid().ErrorStatuses)]);""",
+                                 {"leaf": leaf.der, "root": later.der, "crl": later.crl()})
+        self.assertEqual(found, [[0, UNTRUSTED], [0, 0]])

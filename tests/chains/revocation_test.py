@@ -34,6 +34,7 @@ class Revocation(ChainScenario):
         self.check({
             "good": case(good, [0, 0], crls=[root.crl()]),
             "revoked": case(bad, [REVOKED, 0], crls=[root.crl()]),
+            "listed only later": case(bad, [0, 0], crls=[before]),
             "none": case(good, [UNKNOWN, 0]),
             "stale": case(good, [UNKNOWN, 0], crls=[root.crl(**STALE)]),
             "from the future": case(good, [UNKNOWN, 0], crls=[root.crl(starts=timedelta(hours=1))]),

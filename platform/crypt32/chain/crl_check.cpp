@@ -1,5 +1,7 @@
 #include "crypt32/chain/crl_check.h"
 
+#include "crypt32/chain/verdict_memo.h"
+
 namespace Dedidav::Platform {
 namespace {
 
@@ -20,7 +22,8 @@ struct Observer {
     return *static_cast<Observer*>(X509_STORE_CTX_get_app_data(context));
   }
 
-  bool WasRevoked() const {
+  bool WasRevoked() {
+    askedTime = true;
     constexpr int kListed = 1;  // and not as "remove from CRL"
     return std::ranges::any_of(verdict.used, [&](const CrlVerdict::Use& use) {
       X509_REVOKED* entry = nullptr;
@@ -59,6 +62,7 @@ struct Observer {
   X509* certificate;
   const ChainTime& time;
   CrlVerdict verdict{};
+  bool askedTime = false;  // else the verdict holds at any moment
 };
 
 int OnError(int ok, X509_STORE_CTX* context) {
@@ -79,12 +83,10 @@ int OnCrl(X509_STORE_CTX* context, X509_CRL* crl) {
   });
 }
 
-}  // namespace
-
 // The path has been validated, so only OpenSSL's revocation step is run. It is not to look at
 // dates: it would refuse evidence that is younger than the moment in question.
-CrlVerdict CheckAgainstCrls(X509Path path, std::span<X509_CRL* const> crls,
-                            std::span<X509* const> otherSigners, const ChainTime& time) {
+Observer Observe(X509Path path, std::span<X509_CRL* const> crls,
+                 std::span<X509* const> otherSigners, const ChainTime& time) {
   const VerifyStore store(Ossl::Check(X509_STORE_new(), E_OUTOFMEMORY));
   X509_STORE_set_verify_cb(store.get(), OnError);
   X509_STORE_set_check_crl(store.get(), OnCrl);
@@ -100,7 +102,93 @@ CrlVerdict CheckAgainstCrls(X509Path path, std::span<X509_CRL* const> crls,
   Ossl::Check(X509_STORE_CTX_set_app_data(context.get(), &observer));
   const bool passed = X509_STORE_CTX_get_check_revocation(context.get())(context.get()) > 0;
   if (passed && !observer.verdict.used.empty()) observer.verdict.status = Finding::kGood;
-  return std::move(observer.verdict);
+  return observer;
+}
+
+// A verdict that names the CRLs by their place among the `crls`, and their signers by theirs in
+// the path and then among the other signers, so that it fits another call with the same ones.
+struct PlacedVerdict {
+  struct Use {
+    std::size_t crl;
+    std::optional<std::size_t> signer;
+    bool isDelta;
+  };
+
+  Finding::Status status;
+  std::vector<Use> used;
+  std::optional<std::size_t> faulty;
+};
+
+class Places {
+ public:
+  Places(X509Path path, std::span<X509_CRL* const> crls, std::span<X509* const> otherSigners)
+      : path_(path), crls_(crls), otherSigners_(otherSigners) {}
+
+  // Gives nothing where OpenSSL named an object that was not given.
+  std::optional<PlacedVerdict> Place(const CrlVerdict& verdict) const {
+    PlacedVerdict placed{verdict.status, {}, std::nullopt};
+    for (const CrlVerdict::Use& use : verdict.used) {
+      const std::optional<std::size_t> crl = PlaceOf(crls_, use.crl);
+      std::optional<std::size_t> signer = PlaceOf(path_, use.signer);
+      if (!signer && use.signer != nullptr) {
+        const std::optional<std::size_t> other = PlaceOf(otherSigners_, use.signer);
+        if (!other) return std::nullopt;
+        signer = path_.size() + *other;
+      }
+      if (!crl) return std::nullopt;
+      placed.used.push_back({*crl, signer, use.isDelta});
+    }
+    if (verdict.faulty != nullptr) {
+      placed.faulty = PlaceOf(crls_, verdict.faulty);
+      if (!placed.faulty) return std::nullopt;
+    }
+    return placed;
+  }
+
+  CrlVerdict Restore(const PlacedVerdict& placed) const {
+    CrlVerdict verdict{.status = placed.status, .used = {}, .faulty = nullptr};
+    for (const PlacedVerdict::Use& use : placed.used) {
+      X509* signer = nullptr;
+      if (use.signer) {
+        signer = *use.signer < path_.size() ? path_[*use.signer]
+                                            : otherSigners_[*use.signer - path_.size()];
+      }
+      verdict.used.push_back({crls_[use.crl], signer, use.isDelta});
+    }
+    if (placed.faulty) verdict.faulty = crls_[*placed.faulty];
+    return verdict;
+  }
+
+ private:
+  template <class T>
+  static std::optional<std::size_t> PlaceOf(std::span<T* const> objects, const T* object) {
+    const auto found = std::ranges::find(objects, object);
+    if (object == nullptr || found == objects.end()) return std::nullopt;
+    return found - objects.begin();
+  }
+
+  X509Path path_;
+  std::span<X509_CRL* const> crls_;
+  std::span<X509* const> otherSigners_;
+};
+
+}  // namespace
+
+// A verdict that did not depend on the moment is kept for the same certificates and CRLs.
+CrlVerdict CheckAgainstCrls(X509Path path, std::span<X509_CRL* const> crls,
+                            std::span<X509* const> otherSigners, const ChainTime& time) {
+  static VerdictMemo<PlacedVerdict> memo;
+  std::string key = MemoKey().Add(path).Add(crls).Add(otherSigners).Finish();
+  const Places places(path, crls, otherSigners);
+  if (const std::optional<PlacedVerdict> known = memo.Find(key)) return places.Restore(*known);
+
+  Observer checked = Observe(path, crls, otherSigners, time);
+  if (!checked.askedTime) {
+    if (std::optional<PlacedVerdict> placed = places.Place(checked.verdict)) {
+      memo.Keep(std::move(key), std::move(*placed));
+    }
+  }
+  return std::move(checked.verdict);
 }
 
 }  // namespace Dedidav::Platform

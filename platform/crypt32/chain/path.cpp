@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "crypt32/chain/verdict_memo.h"
 #include "crypt32/parsed_context.h"
 
 namespace Dedidav::Platform {
@@ -82,11 +83,35 @@ DWORD AnchorErrors(PCCERT_CONTEXT last, const ChainSources& sources) {
   return sources.IsInRoot(last) ? CERT_TRUST_NO_ERROR : CERT_TRUST_IS_UNTRUSTED_ROOT;
 }
 
+// The verdict on a path depends on its certificates, on how its anchor is trusted, and on where
+// the moment lies among their periods of validity, as OpenSSL compares them. Gives no key where a
+// comparison failed.
+std::optional<std::string> ValidationKey(X509Path path, DWORD anchorErrors, TimePoint time) {
+  std::time_t moment = std::chrono::floor<std::chrono::seconds>(time).time_since_epoch().count();
+  std::string sides = std::to_string(anchorErrors) + ';';
+  for (X509* const certificate : path) {
+    for (const ASN1_TIME* end :
+         {X509_get0_notBefore(certificate), X509_get0_notAfter(certificate)}) {
+      const int side = X509_cmp_time(end, &moment);
+      if (side == 0) return std::nullopt;
+      sides += side < 0 ? '<' : '>';
+    }
+  }
+  return MemoKey().Add(sides).Add(path).Finish();
+}
+
 // OpenSSL is told to trust the last certificate whatever it is, since it would otherwise stop
 // before it has looked at the rest. Whether we trust it is decided here.
 void Validate(Path& path, const ChainSources& sources, TimePoint time) {
+  static VerdictMemo<std::vector<DWORD>> memo;  // the errors of each certificate
   const std::vector<X509*> parsed = ParsedPath(path);
-  path.back().errors = AnchorErrors(path.back().certificate, sources);
+  const DWORD anchorErrors = AnchorErrors(path.back().certificate, sources);
+  path.back().errors = anchorErrors;
+  const std::optional<std::string> key = ValidationKey(parsed, anchorErrors, time);
+  if (const auto known = key ? memo.Find(*key) : std::nullopt) {
+    for (std::size_t i = 0; i < path.size(); ++i) path[i].errors |= (*known)[i];
+    return;
+  }
   const CertificateStack anchor = StackOf(X509Path(parsed).last(1));
   const CertificateStack others = StackOf(X509Path(parsed).first(parsed.size() - 1));
   const VerifyContext context = NewVerifyContext(nullptr, parsed.front(), others.get());
@@ -104,6 +129,11 @@ void Validate(Path& path, const ChainSources& sources, TimePoint time) {
     if (IsForgeable(X509_get_signature_nid(parsed[i]))) {
       path[i].errors |= CERT_TRUST_IS_NOT_SIGNATURE_VALID;
     }
+  }
+  if (key) {
+    std::vector<DWORD> errors;
+    for (const PathElement& element : path) errors.push_back(element.errors);
+    memo.Keep(*key, std::move(errors));
   }
 }
 

@@ -1,0 +1,207 @@
+"""Times the module's work through the script interface beside OpenSSL doing the same work, in the
+same run, and prints each ratio with its goal. The goals are aims to profile against, not tests:
+a ratio over its goal is shown, and does not fail the run.
+
+usage: python3 bench.py [WORD]   runs the rows whose names hold WORD, or all of them
+It needs ZAVUZED_BUILD, the build folder, and the tests' folder on PYTHONPATH."""
+
+import base64
+import hashlib
+import json
+import os
+import re
+import subprocess
+import sys
+import time
+from dataclasses import dataclass
+from pathlib import Path
+from typing import Callable, Optional
+
+from support.pki import Authority, openssl
+from support.profile import BUILD, Profile
+
+FOLDER = Path(__file__).parent
+TOOLS = BUILD / "bench"
+MIB = 1 << 20
+PAGE_ADDRESS = "https://bench.test/"  # an address that a site would have
+TURNS = 6  # each side's best of these counts, so that a passing disturbance does not
+START_ROUNDS = 20  # a whole process is short, and more easily disturbed
+LOOP_COUNT = 200
+FOUND_PER_STORE = 20
+
+
+def page(name):
+    """A page of this folder, with common.js before it."""
+    prelude = f"eval({json.dumps((FOLDER / 'common.js').read_text())}); "
+    return prelude + (FOLDER / name).read_text()
+
+
+def in_turns(ours, theirs, rounds=TURNS):
+    """The best time of each side, the two taking turns so that both meet the same disturbances."""
+    times = [(ours(), theirs()) for _ in range(rounds)]
+    return min(mine for mine, _ in times), min(other for _, other in times)
+
+
+def elapsed(command, **options):
+    start = time.perf_counter()
+    subprocess.run(command, check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, **options)
+    return time.perf_counter() - start
+
+
+class Bench:
+    """A root, a signer that it certified, and a profile that trusts the one and holds the other's key."""
+
+    def __init__(self):
+        self.root = Authority("Bench Root")
+        self.signer = self.root.issue("Bench Signer")
+        self.profile = Profile(FOLDER)
+        self.folder = self.profile.folder
+        self.profile.trust(self.root)
+        self.profile.add_crl(self.root.crl())
+        self.profile.install(self.signer)
+
+    def run(self, name, **input):
+        return self.profile.run(page(name), input, url=PAGE_ADDRESS)
+
+    def file(self, name, size):
+        path = self.folder / name
+        if not path.exists():
+            path.write_bytes(os.urandom(size))
+        return path
+
+    def openssl(self, *arguments):
+        """The seconds that an openssl command takes, with the GOST engine."""
+        return elapsed(["openssl", arguments[0], "-engine", "gost", *map(str, arguments[1:])],
+                       stderr=subprocess.DEVNULL)
+
+    def sign_with_openssl(self, content, out):
+        return self.openssl("cms", "-sign", "-binary", "-cades", "-in", content, "-signer", self.signer.certificate,
+                            "-inkey", self.signer.key, "-outform", "DER", "-out", out)
+
+    def verify_with_openssl(self, content, signature):
+        return self.openssl("cms", "-verify", "-binary", "-cades", "-purpose", "any", "-inform", "DER",
+                            "-in", signature, "-content", content, "-CAfile", self.root.certificate,
+                            "-out", os.devnull)
+
+
+# Each measure gives (our seconds, the reference's seconds).
+
+def hash_pieces(bench):
+    pieces = [bench.file(f"piece{number:02}", MIB) for number in range(64)]
+    whole = bench.folder / "whole"
+    whole.write_bytes(b"".join(piece.read_bytes() for piece in pieces))
+    expected = openssl("dgst", "-md_gost12_256", "-r", whole).decode().split()[0]
+
+    def ours():
+        done = bench.run("hash.js", pieces=pieces)
+        assert done["value"].lower() == expected, "the hash values differ"
+        return done["took"] / 1000
+
+    return in_turns(ours, lambda: bench.openssl("dgst", "-md_gost12_256", whole))
+
+
+def detached(bench):
+    content = bench.file("content16", 16 * MIB)
+    ours, theirs = bench.folder / "ours.p7s", bench.folder / "theirs.p7s"
+    signing = in_turns(lambda: bench.run("detached.js", content=content, thumbprint=bench.signer.thumbprint,
+                                         out=ours)["took"] / 1000,
+                       lambda: bench.sign_with_openssl(content, theirs))
+    verifying = in_turns(lambda: bench.run("detached.js", content=content, signature=theirs)["took"] / 1000,
+                         lambda: bench.verify_with_openssl(content, ours))
+    return signing, verifying
+
+
+def small_loop(bench):
+    text = b"Pay the bearer ten roubles.\n"
+    content = bench.folder / "small"
+    content.write_bytes(text)
+    ours = lambda: bench.run("loop.js", content=content, thumbprint=bench.signer.thumbprint,
+                             count=LOOP_COUNT)["took"] / 1000
+    theirs = lambda: float(subprocess.run(
+        [TOOLS / "cms_loop", bench.signer.certificate, bench.signer.key, bench.root.certificate, text,
+         str(LOOP_COUNT)], check=True, capture_output=True, text=True).stdout)
+    return tuple(value / LOOP_COUNT for value in in_turns(ours, theirs))
+
+
+def start_and_sign(bench):
+    """The example page that signs a file, as a user would run it: no test harness around it."""
+    content = bench.file("content1k", 1024)
+    out = bench.folder / "small.p7s"
+    command = [BUILD / "bin/zavuzed-host", "--approve", "--url", PAGE_ADDRESS, FOLDER.parent / "examples/sign.js",
+               bench.signer.thumbprint, content, out]
+    times = in_turns(lambda: elapsed(command, env=bench.profile.environment),
+                     lambda: bench.sign_with_openssl(content, bench.folder / "theirs1k.p7s"), START_ROUNDS)
+    bench.verify_with_openssl(content, out)
+    return times
+
+
+def store_walk(bench):
+    """The reference here is the same walk through a store of 1,000. Each store is in a profile of its own."""
+    times = {}
+    for count in 1000, 4000:
+        pem = subprocess.run([TOOLS / "mint_certificates", bench.root.certificate, bench.root.key,
+                              bench.signer.key, str(count)], check=True, capture_output=True, text=True).stdout
+        ders = [base64.b64decode("".join(block.splitlines()))
+                for block in re.findall(r"-----BEGIN CERTIFICATE-----(.*?)-----END", pem, re.S)]
+        thumbprints = [hashlib.sha1(der).hexdigest().upper() for der in ders[::-count // FOUND_PER_STORE]]
+        with Profile(FOLDER) as profile:
+            profile.run(page("store_fill.js"), {"store": "AddressBook", "certificates": ders}, url=PAGE_ADDRESS)
+            runs = [profile.run(page("store_walk.js"), {"store": "AddressBook", "thumbprints": thumbprints},
+                                url=PAGE_ADDRESS)
+                    for _ in range(TURNS)]
+        assert all(run["count"] == count and run["found"] == len(thumbprints) for run in runs), runs
+        times[count] = min(run["took"] for run in runs) / 1000
+    return times[4000], times[1000]
+
+
+@dataclass
+class Row:
+    work: str
+    goal: float
+    reference: str
+    measure: Optional[Callable] = None  # None: not built yet
+    missing: str = ""
+
+
+ROWS = [
+    Row("hash 64 MiB in 1 MiB pieces (GOST 2012-256)", 1.3, "openssl dgst", hash_pieces),
+    Row("sign, and verify, 16 MiB detached", 1.5, "openssl cms", detached),
+    Row("one small BES signature and its verification", 1.5, "libcrypto", small_loop),
+    Row("start the host, sign 1 KiB, exit", 1.5, "openssl cms -sign", start_and_sign),
+    Row("stream 256 MiB, each way", 1.5, "openssl cms",
+        missing="waits for streamed encryption"),
+    Row("store of 4,000: open, read each Item, Find", 5.0, "the same for 1,000", store_walk),
+]
+
+
+def main():
+    wanted = sys.argv[1] if len(sys.argv) > 1 else ""
+    bench = Bench()
+    # Other work on the machine slows both sides, but not always alike.
+    print(f"load of the machine: {os.getloadavg()[0]:.1f} on {os.cpu_count()} processors")
+    print(f"{'work':<48} {'ours':>10} {'reference':>10} {'ratio':>6} {'goal':>6}  reference")
+    with bench.profile:
+        for row in ROWS:
+            if wanted not in row.work:
+                continue
+            if row.measure is None:
+                print(f"{row.work:<48} {'':>10} {'':>10} {'':>6} {row.goal:>6.1f}  {row.missing}")
+                continue
+            measured = row.measure(bench)
+            lines = measured if isinstance(measured[0], tuple) else (measured,)
+            for part, (ours, theirs) in zip(("sign", "verify"), lines):
+                work = f"{row.work} ({part})" if len(lines) > 1 else row.work
+                ratio = ours / theirs
+                verdict = "" if ratio <= row.goal else "  over the goal"
+                print(f"{work:<48} {seconds(ours):>10} {seconds(theirs):>10} {ratio:>6.2f} {row.goal:>6.1f}  "
+                      f"{row.reference}{verdict}", flush=True)
+
+
+def seconds(value):
+    if value < 0.01:
+        return f"{value * 1000:.2f} ms"
+    return f"{value * 1000:.1f} ms" if value < 1 else f"{value:.2f} s"
+
+
+if __name__ == "__main__":
+    main()
