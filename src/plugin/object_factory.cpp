@@ -3,6 +3,7 @@
 #include "about/script/classes.h"
 #include "certificates/script/classes.h"
 #include "cloud/script/classes.h"
+#include "encryption/script/classes.h"
 #include "enrollment/script/classes.h"
 #include "messages/script/classes.h"
 #include "scanner/script/classes.h"
@@ -60,6 +61,7 @@ const FactoryRow ObjectFactoryTable[] = {
     {"zidariz.pluginconfiguration", g_npClassPluginConfiguration},
     {"zidariz.rawsignature", g_npClassRawSignature},
     {"zidariz.store", g_npClassStore},
+    {"zidariz.symmetricalgorithm", g_npClassSymmetricAlgorithm},
 };
 
 ScriptableClass& ClassOf(std::string_view progId) {
