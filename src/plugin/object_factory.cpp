@@ -57,6 +57,7 @@ const FactoryRow ObjectFactoryTable[] = {
     {"zidariz.idscanner", g_npClassIDScanner},
     {"zidariz.nvattribute", g_npClassNVAttribute},
     {"zidariz.nvcloud", g_npClassNVCloud},
+    {"zidariz.nvenvelopeddata", g_npClassNVEnvelopedData},
     {"zidariz.nvsigner", g_npClassNVSigner},
     {"zidariz.pluginconfiguration", g_npClassPluginConfiguration},
     {"zidariz.rawsignature", g_npClassRawSignature},

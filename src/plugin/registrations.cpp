@@ -61,6 +61,9 @@ void RegisterScriptClasses() {
   RegisterSignersMembers();
 
   // encryption
+  RegisterAlgorithmMembers();
+  RegisterNVEnvelopedDataMembers();
+  RegisterRecipientsMembers();
   RegisterSymmetricAlgorithmMembers();
 
   // enrollment

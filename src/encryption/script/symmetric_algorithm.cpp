@@ -1,24 +1,11 @@
 #include "encryption/symmetric_algorithm.h"
 
+#include "encryption/script/arguments.h"
 #include "encryption/script/classes.h"
 #include "script/binding.h"
 
 namespace Dedidav::PKI::CAdES {
 namespace {
-
-// Numbers and flags that a page may give as any value: what is no number or flag reads as 0, or
-// as the final piece, so that a call never fails for its type.
-int LenientNumber(const NPVariant& value) {
-  const bool number = value.type == NPVariantType_Int32 || value.type == NPVariantType_Double;
-  return number ? NPVariantToInt(value) : 0;
-}
-
-bool LenientFinal(const std::optional<NPVariant>& value) {
-  if (!value) return true;
-  if (value->type == NPVariantType_Bool) return value->value.boolValue;
-  const bool number = value->type == NPVariantType_Int32 || value->type == NPVariantType_Double;
-  return !number || NPVariantToInt(*value) != 0;
-}
 
 constexpr int kDefaultCipher = int(SymmetricCipher::kGost28147);
 
@@ -29,24 +16,24 @@ class SymmetricAlgorithmWrapper : public ScriptableWrapper<CPPCadesSymmetricAlgo
   using ScriptableWrapper::ScriptableWrapper;
 
   void GenerateKey(std::optional<NPVariant> cipher) {
-    const int code = cipher ? LenientNumber(*cipher) : kDefaultCipher;
+    const int code = cipher ? AnyNumber(*cipher) : kDefaultCipher;
     CheckHr(impl().GenerateKey(static_cast<SymmetricCipher>(code)));
   }
 
   std::string Encrypt(std::string_view base64, std::optional<NPVariant> final) {
     std::string hex;
-    CheckHr(impl().Encrypt(base64, LenientFinal(final), &hex));
+    CheckHr(impl().Encrypt(base64, IsFinalPiece(final), &hex));
     return hex;
   }
 
   std::string Decrypt(std::string_view hex, std::optional<NPVariant> final) {
     std::string base64;
-    CheckHr(impl().Decrypt(hex, LenientFinal(final), &base64));
+    CheckHr(impl().Decrypt(hex, IsFinalPiece(final), &base64));
     return base64;
   }
 
-  void SetMode(NPVariant mode) { CheckHr(impl().SetMode(DWORD(LenientNumber(mode)))); }
-  void SetPadding(NPVariant padding) { CheckHr(impl().SetPadding(DWORD(LenientNumber(padding)))); }
+  void SetMode(NPVariant mode) { CheckHr(impl().SetMode(DWORD(AnyNumber(mode)))); }
+  void SetPadding(NPVariant padding) { CheckHr(impl().SetPadding(DWORD(AnyNumber(padding)))); }
 };
 
 ScriptableClass g_npClassSymmetricAlgorithm;
