@@ -142,9 +142,7 @@ EnvelopedEncoder::EnvelopedEncoder(const CMSG_ENVELOPED_ENCODE_INFO& info, Messa
     Ossl::Check(CMS_add1_recipient_cert(cms_.get(), recipient.get(), CMS_KEY_PARAM) != nullptr,
                 CRYPT_E_UNKNOWN_ALGO);
   }
-  if (!output_.streams()) return;
-  sink_.reset(Ossl::Check(BIO_new(BIO_s_mem())));
-  stream_ = Ossl::Check(BIO_new_CMS(sink_.get(), cms_.get()));
+  if (output_.streams()) sink_.reset(Ossl::Check(BIO_new(BIO_s_mem())));
 }
 
 // The BIOs before the sink belong to the stream.
@@ -156,17 +154,22 @@ EnvelopedEncoder::~EnvelopedEncoder() {
   }
 }
 
+// A stream starts at its first byte, since OpenSSL can make no streamed message without one: an
+// empty one is made whole, in DER.
 void EnvelopedEncoder::Update(ByteView data, bool final) {
   Require(!finished_, CRYPT_E_MSG_ERROR);
-  if (!output_.streams()) {
+  if (!output_.streams() || (final && stream_ == nullptr && data.empty())) {
     Append(content_, data);
     if (!final) return;
-    const Ossl::Bio in(Ossl::Check(BIO_new_mem_buf(content_.data(), int(Size(content_)))));
+    static const BYTE kNothing = 0;
+    const BYTE* const start = content_.empty() ? &kNothing : content_.data();
+    const Ossl::Bio in(Ossl::Check(BIO_new_mem_buf(start, int(Size(content_)))));
     Ossl::Check(CMS_final(cms_.get(), in.get(), nullptr, CMS_BINARY));
     finished_ = true;
     return output_.Write(Ossl::Serialize(i2d_CMS_ContentInfo, cms_.get()), true);
   }
   if (!data.empty()) {
+    if (stream_ == nullptr) stream_ = Ossl::Check(BIO_new_CMS(sink_.get(), cms_.get()));
     Ossl::Check(BIO_write(stream_, data.data(), int(Size(data))) == int(data.size()), NTE_FAIL);
   }
   if (final) {

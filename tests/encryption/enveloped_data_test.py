@@ -148,3 +148,106 @@ class EnvelopedData(Scenario):
                 self.assertEqual(self.stream_decrypt(message, 1 << 20), self.opened(data))
                 self.assertEqual(self.decrypt(message), {**self.opened(data), "recipients": 0})
 
+
+    def test_failures_give_no_content_and_end_their_stream(self):
+        data = os.urandom(2000)
+        for cipher in 36, 46:
+            message = bytearray(self.encrypt(data, cipher, ["gost256"]))
+            message[-1] ^= 1  # the last byte of the MAC
+            with self.subTest(cipher=cipher):
+                self.assertEqual(self.decrypt(bytes(message)), {"code": NTE_BAD_DATA, "digest": "", "recipients": 0})
+                self.assertEqual(self.stream_decrypt(bytes(message), 1000)["code"], NTE_BAD_DATA)
+
+        good = self.encrypt(data, 45, ["gost512"])
+        foreign = openssl("cms", "-encrypt", "-binary", "-kuznyechik-ctr-acpkm", "-outform", "DER",
+                          self.stranger.certificate, input=data)
+        results = self.profile.run(PIECES + """
+            var envelope = create('Zidariz.NVEnvelopedData'), results = {};
+            envelope.ContentEncoding = 1;
+            results.foreign = codeOf(function () { envelope.Decrypt(input.foreign); });
+            results.foreignContent = envelope.Content;
+            results.foreignStream = codeOf(function () { envelope.StreamDecrypt(input.foreign); });
+            // A cut message fails its last piece, and leaves nothing to the next stream.
+            results.cut = codeOf(function () {
+              envelope.StreamDecrypt(input.good.substr(0, 1600), false);
+              envelope.StreamDecrypt(input.good.substr(1600, 400), true);
+            });
+            results.next = sha256(envelope.StreamDecrypt(input.good, true));
+            // An empty last piece ends a stream that has begun, and does nothing to one that has not.
+            results.idle = envelope.StreamDecrypt('', true);
+            equal(envelope.StreamDecrypt(input.good, false), '');
+            results.ended = sha256(envelope.StreamDecrypt('', true));
+            output(results);""", {"foreign": base64.b64encode(foreign).decode(), "good": base64.b64encode(good).decode()})
+        digest = hashlib.sha256(data).hexdigest().upper()
+        self.assertEqual(results, {"foreign": NO_DECRYPT_CERT, "foreignContent": "", "foreignStream": NO_DECRYPT_CERT,
+                                   "cut": 0x80091011, "next": digest, "idle": "", "ended": digest})
+
+    def test_the_objects_and_their_arguments(self):
+        self.profile.run("""
+            var NTE_BAD_DATA = 0x80090005;
+            var envelope = create('Zidariz.NVEnvelopedData'), me = myCertificate(input.me);
+            fails(E.INVALID_STATE, function () { envelope.Encrypt(); });
+            fails(E.INVALID_STATE, function () { envelope.StreamEncrypt('AAAA'); });
+            var recipients = envelope.Recipients, again = envelope.Recipients;
+            recipients.Add(me);
+            equal(again.Count, 1);
+            equal(again(1).Thumbprint, input.me);
+            fails(E.INVALIDARG, function () { recipients.Item(0); });
+            fails(E.INVALIDARG, function () { recipients.Item(2); });
+            fails(E.INVALIDARG, function () { recipients.Remove(0); });
+            fails(E.INVALIDARG, function () { recipients.Add(create('Zidariz.HashedData')); });
+
+            envelope.Algorithm.Name = 46;
+            equal(envelope.Algorithm.Name, 46);
+            [[26, 5], [25, 4], [46, 3]].forEach(function (c) {
+              var other = create('Zidariz.NVEnvelopedData');
+              other.Recipients.Add(me);
+              other.Algorithm.Name = c[0];
+              other.Algorithm.KeyLength = c[1];
+              fails(E.INVALIDARG, function () { other.Encrypt(); }, c);
+            });
+            fails(E.INVALIDARG, function () { envelope.Encrypt(1); });
+            fails(E.INVALIDARG, function () { envelope.Encrypt(2); });
+            matches(envelope.Encrypt(-1), /^[A-Za-z0-9+\\/=\\r\\n]+$/);
+
+            // The content: UTF-16 by default, and setting it forgets the recipients.
+            envelope.Content = 'abc';
+            equal(recipients.Count, 0);
+            recipients.Add(me);
+            envelope.ContentEncoding = 1;
+            fails(E.INVALIDARG, function () { envelope.Content = 'abc'; });
+            equal(recipients.Count, 1);
+            fails(E.INVALIDARG, function () { envelope.ContentEncoding = 2; });
+            envelope.ContentEncoding = 0;
+            envelope.Content = 'abc';
+            recipients.Add(me);
+            var message = envelope.Encrypt(0), reader = create('Zidariz.NVEnvelopedData');
+            reader.ContentEncoding = 1;
+            reader.Decrypt(message);
+            equal(reader.Content, 'YQBiAGMA');
+            fails(E.INVALIDARG, function () { reader.Decrypt(''); });
+
+            // A certificate object without a certificate is no recipient.
+            recipients.Add(create('CAPICOM.Certificate'));
+            fails(E.INVALID_STATE, function () { envelope.Encrypt(); });
+            recipients.Remove(2);
+
+            // Pieces of three times five bytes: only the last output ends in '='.
+            var outputs = ['AAECAwQ=', 'BQYHCAk=', 'CgsMDQ4='].map(function (piece, index) {
+              return envelope.StreamEncrypt(piece, index === 2);
+            });
+            equal(envelope.ContentEncoding, 1);
+            ok(outputs[0].indexOf('=') < 0 && outputs[1].indexOf('=') < 0, outputs.join('|'));
+            reader.Decrypt(outputs.join(''));
+            equal(reader.Content, 'AAECAwQFBgcICQoLDA0O');
+            fails(E.INVALIDARG, function () { envelope.StreamEncrypt('AAE'); });
+            fails(E.INVALIDARG, function () { envelope.StreamEncrypt('AAAA', true, 1); });
+            envelope.StreamEncrypt('', true);
+
+            // Encrypt between the pieces of a decryption takes nothing from it.
+            var long = envelope.Encrypt(), first = long.substr(0, 1000), rest = long.substr(1000);
+            equal(reader.StreamDecrypt(first, false), '');
+            reader.Recipients.Add(me);
+            reader.Encrypt();
+            ok(codeOf(function () { reader.StreamDecrypt(rest, true); }) === 0, 'the stream goes on');
+            """, {"me": self.people["gost256"].thumbprint})
