@@ -17,7 +17,7 @@ constexpr std::size_t kDecryptionText = 0x100000;
 constexpr std::size_t kBase64Group = 4;
 constexpr std::size_t kByteGroup = 3;
 
-BOOL EnvelopedStreamOutput(const void* argument, BYTE* data, DWORD size, BOOL /*final*/) {
+BOOL WINAPI EnvelopedStreamOutput(const void* argument, BYTE* data, DWORD size, BOOL /*final*/) {
   if (argument == nullptr) return FALSE;
   try {
     Append(*static_cast<Bytes*>(const_cast<void*>(argument)), {data, size});
