@@ -141,12 +141,15 @@ class EnvelopedData(Scenario):
     def test_long_streams_of_ours_open_here(self):
         # openssl decrypts the ACPKM modes in shorter sections than it encrypts them, so it cannot
         # judge messages of more than 1 KiB in these.
+        # GOST 28147-89 it can.
         data = os.urandom(3 << 20)
-        for cipher in 36, 45:
+        for cipher in 25, 36, 45:
             with self.subTest(cipher=cipher):
                 message = self.stream_encrypt(data, cipher, ["gost256"], 1 << 20)
                 self.assertEqual(self.stream_decrypt(message, 1 << 20), self.opened(data))
                 self.assertEqual(self.decrypt(message), {**self.opened(data), "recipients": 0})
+                if cipher == 25:
+                    self.assertEqual(self.openssl_decrypt(message, "gost256"), data)
 
 
     def test_failures_give_no_content_and_end_their_stream(self):

@@ -11,19 +11,37 @@ void NoKeyMeshing(EVP_CIPHER_CTX* context) {
   Ossl::Check(EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_KEY_MESH, 0, nullptr));
 }
 
+// OpenSSL's names of a cipher in CryptoAPI's modes; null where it lacks the mode.
 struct OsslCiphers {
-  const char* block;    // ECB, or CBC for those that have no ECB
-  const char* counter;  // mode 3, when OpenSSL has it
+  const char* block;  // one block at a time: ECB, or else CBC from a zero IV
+  const char* cbc;
+  const char* ecb;
+  const char* running;  // mode 3: GOST 28147-89's counter mode (RFC 5830), OFB for the others
+  const char* cfb;
+
+  const char* ForMode(DWORD mode) const {
+    switch (mode) {
+      case CRYPT_MODE_CBC:
+        return cbc;
+      case CRYPT_MODE_ECB:
+        return ecb;
+      case CRYPT_MODE_OFB:
+        return running;
+      default:
+        return cfb;
+    }
+  }
 };
 
 OsslCiphers OsslCiphersOf(const CipherAlgorithm& cipher) {
   switch (cipher.id) {
     case CALG_GOST_28147:
-      return {"gost89-cbc", "gost89-cnt"};
+      return {"gost89-cbc", "gost89-cbc", nullptr, "gost89-cnt", "gost89"};
     case CALG_GOST_2015_64:
-      return {"magma-cbc", nullptr};
+      return {"magma-cbc", "magma-cbc", nullptr, nullptr, nullptr};
     case CALG_GOST_2015_128:
-      return {"kuznyechik-ecb", nullptr};
+      return {"kuznyechik-ecb", "kuznyechik-cbc", "kuznyechik-ecb", "kuznyechik-ofb",
+              "kuznyechik-cfb"};
     default:
       Throw(NTE_BAD_ALGID);
   }
@@ -74,20 +92,20 @@ void BlockCipher::Transform(Ossl::CipherContext& context, const BYTE* in, BYTE* 
 
 ModeRunner::ModeRunner(const CipherAlgorithm& cipher, ByteView key, DWORD mode, ByteView iv,
                        bool encrypt, bool padding)
-    : mode_(mode), encrypt_(encrypt), padding_(padding) {
+    : mode_(mode), encrypt_(encrypt), padding_(padding), blockSize_(cipher.blockBits / 8) {
   Require(IsKnownMode(mode), NTE_BAD_DATA);
-  const OsslCiphers names = OsslCiphersOf(cipher);
-  if (mode == CRYPT_MODE_OFB && names.counter != nullptr) {
-    const EVP_CIPHER* const counter = CipherNamed(names.counter);
-    Require(iv.size() == std::size_t(EVP_CIPHER_get_iv_length(counter)), NTE_BAD_DATA);
-    counter_ = StartCipher(counter, key, iv.data(), encrypt);
+  Require(iv.size() == blockSize_ || mode == CRYPT_MODE_ECB, NTE_BAD_DATA);
+  if (const char* const name = OsslCiphersOf(cipher).ForMode(mode)) {
+    const EVP_CIPHER* const evp = CipherNamed(name);
+    Require(mode == CRYPT_MODE_ECB || iv.size() == std::size_t(EVP_CIPHER_get_iv_length(evp)),
+            NTE_BAD_DATA);
+    library_ = StartCipher(evp, key, mode == CRYPT_MODE_ECB ? nullptr : iv.data(), encrypt);
     return;
   }
   block_.emplace(cipher, key);
-  Require(iv.size() == block_->size() || mode == CRYPT_MODE_ECB, NTE_BAD_DATA);
   register_.assign(iv.begin(), iv.end());
-  gamma_.assign(block_->size(), 0);
-  used_ = block_->size();
+  gamma_.assign(blockSize_, 0);
+  used_ = blockSize_;
 }
 
 bool ModeRunner::IsKnownMode(DWORD mode) {
@@ -96,36 +114,37 @@ bool ModeRunner::IsKnownMode(DWORD mode) {
 }
 
 std::size_t ModeRunner::OutputSize(std::size_t length, bool final) const {
-  if (!block_ || KeepsLength()) return length;
-  const std::size_t size = block_->size();
-  if (final && padding_ && encrypt_) return length - length % size + size;
-  Require(length % size == 0, NTE_BAD_DATA);
+  if (KeepsLength()) return length;
+  if (final && padding_ && encrypt_) return length - length % blockSize_ + blockSize_;
+  Require(length % blockSize_ == 0, NTE_BAD_DATA);
   return length;
 }
 
 std::size_t ModeRunner::Update(BYTE* data, std::size_t length, bool final) {
-  if (counter_) {
-    int written = 0;
-    if (length != 0) {
-      Ossl::Check(EVP_CipherUpdate(counter_.get(), data, &written, data, int(length)));
-    }
-    Require(std::size_t(written) == length, NTE_FAIL);
-    return length;
-  }
-  if (KeepsLength()) {
-    Stream(data, length);
-    return length;
-  }
   const std::size_t total = OutputSize(length, final);
   if (total != length) {  // PKCS #5: every padding byte holds the count of them
     std::fill(data + length, data + total, BYTE(total - length));
   }
-  Blocks(data, total);
-  if (!encrypt_ && final && padding_) {
+  if (library_) {
+    Library(data, total);
+  } else if (KeepsLength()) {
+    Stream(data, total);
+  } else {
+    Blocks(data, total);
+  }
+  if (!KeepsLength() && !encrypt_ && final && padding_) {
     Require(total != 0, NTE_BAD_DATA);
     return RemovePadding(data, total);
   }
   return total;
+}
+
+// In place, which OpenSSL allows where it holds back no partial block.
+void ModeRunner::Library(BYTE* data, std::size_t length) {
+  if (length == 0) return;
+  int written = 0;
+  Ossl::Check(EVP_CipherUpdate(library_.get(), data, &written, data, int(length)));
+  Require(std::size_t(written) == length, NTE_FAIL);
 }
 
 void ModeRunner::Blocks(BYTE* data, std::size_t length) {
@@ -165,7 +184,7 @@ void ModeRunner::Stream(BYTE* data, std::size_t length) {
 
 std::size_t ModeRunner::RemovePadding(const BYTE* data, std::size_t length) const {
   const std::size_t count = data[length - 1];
-  Require(count >= 1 && count <= block_->size(), NTE_BAD_DATA);
+  Require(count >= 1 && count <= blockSize_, NTE_BAD_DATA);
   Require(std::all_of(data + length - count, data + length, [&](BYTE b) { return b == count; }),
           NTE_BAD_DATA);
   return length - count;

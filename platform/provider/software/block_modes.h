@@ -1,5 +1,5 @@
-// The modes of operation of the GOST block ciphers, as CryptoAPI numbers them. Where OpenSSL has a
-// cipher only in some modes, the others are built here on its single-block transformation.
+// The modes of operation of the GOST block ciphers, as CryptoAPI numbers them. OpenSSL has each
+// cipher in some modes; the others are built here on its single-block transformation.
 #pragma once
 
 #include <optional>
@@ -46,6 +46,7 @@ class ModeRunner {
 
  private:
   bool KeepsLength() const { return mode_ == CRYPT_MODE_OFB || mode_ == CRYPT_MODE_CFB; }
+  void Library(BYTE* data, std::size_t length);
   void Blocks(BYTE* data, std::size_t length);
   void Stream(BYTE* data, std::size_t length);
   std::size_t RemovePadding(const BYTE* data, std::size_t length) const;
@@ -53,9 +54,10 @@ class ModeRunner {
   DWORD mode_;
   bool encrypt_;
   bool padding_;
-  std::optional<BlockCipher> block_;
-  Ossl::CipherContext counter_;  // GOST 28147-89's own counter mode (RFC 5830), OpenSSL's
-  SecretBytes register_;         // the chaining value or the feedback
+  std::size_t blockSize_;
+  Ossl::CipherContext library_;       // the mode, where OpenSSL has it
+  std::optional<BlockCipher> block_;  // else the cipher, for the mode built here
+  SecretBytes register_;              // the chaining value or the feedback
   SecretBytes gamma_;
   std::size_t used_;  // of gamma_
 };
