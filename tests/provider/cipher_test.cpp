@@ -63,8 +63,9 @@ struct Vector {
 };
 
 // GOST R 34.12-2015 and R 34.13-2015. The standard's CBC, CFB and OFB examples take an IV of
-// several blocks, so only their first block is CryptoAPI's; the whole of those messages is as
-// `openssl enc` with the GOST engine made it, as is all of GOST 28147-89.
+// several blocks, so only their first block is CryptoAPI's. The rest is as `openssl enc` with the
+// GOST engine made it: in the mode itself where OpenSSL has it, and else by chaining its
+// single-block encryption (CBC from a zero IV) as the mode says. So is all of GOST 28147-89.
 const Vector kVectors[] = {
     {CALG_GOST_2015_128, CRYPT_MODE_ECB, kKuznyechikKey, kKuznyechikIv, kKuznyechikText,
      "7f679d90bebc24305a468d42b9d4edcdb429912c6e0032f9285452d76718d08b"
@@ -82,8 +83,10 @@ const Vector kVectors[] = {
      "2b073f0494f372a0de70e715d3556e4811d8d9e9eacfbc1e7c68260996c67efb"},
     {CALG_GOST_2015_64, CRYPT_MODE_CBC, kMagmaKey, kMagmaIv, kMagmaText,
      "96d1b05eea683919f396b78c1d47bb616183e2cca976a4babe9ce87d6fa73cf2"},
-    {CALG_GOST_2015_64, CRYPT_MODE_CFB, kMagmaKey, kMagmaIv, kMagmaText, "db37e0e266903c83"},
-    {CALG_GOST_2015_64, CRYPT_MODE_OFB, kMagmaKey, kMagmaIv, kMagmaText, "db37e0e266903c83"},
+    {CALG_GOST_2015_64, CRYPT_MODE_CFB, kMagmaKey, kMagmaIv, kMagmaText,
+     "db37e0e266903c83b571ee29cca54ce791fabcb3abbe2fe3ff5d972d770f6ae9"},
+    {CALG_GOST_2015_64, CRYPT_MODE_OFB, kMagmaKey, kMagmaIv, kMagmaText,
+     "db37e0e266903c8331340c48dcbead127193f8746455692c527d38b4e3feedd2"},
     {CALG_GOST_28147, CRYPT_MODE_CBC, kMagmaKey, kMagmaIv, kMagmaText,
      "b8f393903563f3b6c145ca356cb846b8422381c80f49cde4d2ae4604c98138d6"},
     {CALG_GOST_28147, CRYPT_MODE_CFB, kMagmaKey, kMagmaIv,
