@@ -22,6 +22,13 @@ Bytes EncodeIfAny(const Attributes& attributes, Der::Tag tag) {
   return attributes.empty() ? Bytes() : Encode(attributes, tag);
 }
 
+Bytes Encode(const SignerId& id) {
+  if (id.keyId) return Der::Encode(kKeyIdTag, *id.keyId);
+  return Der::Sequence({id.issuer, Der::Encode(Der::kInteger, id.serialNumber)});
+}
+
+}  // namespace
+
 // SignerIdentifier ::= CHOICE {
 //   issuerAndSerialNumber SEQUENCE { issuer Name, serialNumber INTEGER },
 //   subjectKeyIdentifier [0] IMPLICIT OCTET STRING }
@@ -33,13 +40,6 @@ SignerId ReadSignerId(Der::Reader& reader) {
   fields.ExpectEnd();
   return id;
 }
-
-Bytes Encode(const SignerId& id) {
-  if (id.keyId) return Der::Encode(kKeyIdTag, *id.keyId);
-  return Der::Sequence({id.issuer, Der::Encode(Der::kInteger, id.serialNumber)});
-}
-
-}  // namespace
 
 // AlgorithmIdentifier ::= SEQUENCE { algorithm OBJECT IDENTIFIER, parameters ANY OPTIONAL }
 Algorithm ReadAlgorithm(Der::Reader& reader) {

@@ -51,6 +51,9 @@ struct SignerInfo {
   Attributes unsignedAttributes;
 };
 
+// A RecipientIdentifier has the same form.
+SignerId ReadSignerId(Der::Reader& reader);
+
 SignerInfo ParseSignerInfo(ByteView encoded);
 Bytes Encode(const SignerInfo& signer);
 

@@ -3,6 +3,7 @@
 #include <gost_provider.h>
 
 #include "base/der.h"
+#include "crypt32/enveloped_message.h"
 #include "crypt32/signed_message.h"
 
 namespace Dedidav::Platform {
@@ -22,8 +23,11 @@ std::optional<std::string> ContentTypeOf(ByteView start) {
   return Der::Reader(fields).ReadOid();
 }
 
-std::unique_ptr<MessageBody> MakeDecoder(std::string_view contentType, DWORD flags) {
+std::unique_ptr<MessageBody> MakeDecoder(std::string_view contentType, DWORD flags,
+                                         MessageOutput& output) {
+  if (contentType == szOID_RSA_envelopedData) return std::make_unique<EnvelopedDecoder>(output);
   Require(contentType == Cms::kSignedDataOid, CRYPT_E_INVALID_MSG_TYPE);
+  Require(!output.streams(), CRYPT_E_INVALID_MSG_TYPE);  // signed messages are read whole
   return std::make_unique<SignedMessage>((flags & CMSG_DETACHED_FLAG) != 0);
 }
 
@@ -32,6 +36,22 @@ void RequireMessageEncoding(DWORD encoding) {
 }
 
 }  // namespace
+
+MessageOutput::MessageOutput(const CMSG_STREAM_INFO* stream) {
+  if (stream == nullptr) return;
+  Require(stream->pfnStreamOutput != nullptr, E_INVALIDARG);
+  stream_ = *stream;
+}
+
+void MessageOutput::Write(ByteView data, bool final) {
+  if (!stream_) return Append(kept_, data);
+  if (data.empty() && !final) return;
+  SetLastError(ERROR_SUCCESS);
+  if (!stream_->pfnStreamOutput(stream_->pvArg, const_cast<BYTE*>(data.data()), Size(data),
+                                final)) {
+    ThrowLastError();
+  }
+}
 
 Message& Message::From(HCRYPTMSG handle) {
   Require(handle != nullptr, E_INVALIDARG);
@@ -50,7 +70,7 @@ void Message::Update(ByteView data, bool final) {
       start_ = ToBytes(data);
       return;
     }
-    body_ = MakeDecoder(*contentType, flags_);
+    body_ = MakeDecoder(*contentType, flags_, output_);
   }
   body_->Update(data, final);
 }
@@ -65,13 +85,27 @@ MessageBody& Message::body() const {
 using namespace Dedidav;
 using namespace Dedidav::Platform;
 
+HCRYPTMSG CryptMsgOpenToEncode(DWORD encoding, DWORD flags, DWORD type, const void* encodeInfo,
+                               LPSTR innerContentType, CMSG_STREAM_INFO* stream) {
+  return GuardApi([&]() -> HCRYPTMSG {
+    RequireMessageEncoding(encoding);
+    Require(type == CMSG_ENVELOPED, CRYPT_E_INVALID_MSG_TYPE);
+    Require(flags == 0 && encodeInfo != nullptr && innerContentType == nullptr, E_INVALIDARG);
+    const auto& info = *static_cast<const CMSG_ENVELOPED_ENCODE_INFO*>(encodeInfo);
+    Require(info.cbSize >= sizeof info, E_INVALIDARG);
+    auto message = std::make_unique<Message>(flags, stream);
+    message->Start(std::make_unique<EnvelopedEncoder>(info, message->output()));
+    return message.release();
+  });
+}
+
 HCRYPTMSG CryptMsgOpenToDecode(DWORD encoding, DWORD flags, DWORD type, HCRYPTPROV provider,
                                CERT_INFO* recipient, CMSG_STREAM_INFO* stream) {
   return GuardApi([&]() -> HCRYPTMSG {
     RequireMessageEncoding(encoding);
     Require((flags & ~(CMSG_DETACHED_FLAG | CMSG_DISPLAY_DATA_FLAGS)) == 0, E_INVALIDARG);
-    Require(type == 0 && provider == 0 && recipient == nullptr && stream == nullptr, E_INVALIDARG);
-    return new Message(flags);
+    Require(type == 0 && provider == 0 && recipient == nullptr, E_INVALIDARG);
+    return new Message(flags, stream);
   });
 }
 

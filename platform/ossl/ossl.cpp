@@ -8,6 +8,8 @@
 namespace Dedidav::Ossl {
 namespace {
 
+constexpr char kCmsMacAttribute[] = "1.2.643.7.1.0.6.1.1";
+
 // The engine is never unloaded: keys that it made may live until the process ends.
 void LoadGostEngine() {
   Check(OPENSSL_init_crypto(OPENSSL_INIT_ENGINE_DYNAMIC | OPENSSL_INIT_ADD_ALL_CIPHERS |
@@ -20,6 +22,12 @@ void LoadGostEngine() {
                                              ENGINE_METHOD_PKEY_METHS |
                                              ENGINE_METHOD_PKEY_ASN1_METHS),
         NTE_PROVIDER_DLL_FAIL);
+  // The engine looks up the attribute that carries the MAC of a CMS message by its dotted text for
+  // each message, and never frees what it got. Known to OpenSSL's table, the OID comes from there.
+  if (OBJ_txt2nid(kCmsMacAttribute) == NID_undef) {
+    Check(OBJ_create(kCmsMacAttribute, "gost-cms-mac", "GOST CMS MAC attribute"),
+          NTE_PROVIDER_DLL_FAIL);
+  }
 }
 
 }  // namespace

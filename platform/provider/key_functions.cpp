@@ -39,3 +39,53 @@ BOOL CryptSetKeyParam(HCRYPTKEY key, DWORD parameter, const BYTE* data, DWORD fl
 BOOL CryptDestroyKey(HCRYPTKEY key) {
   return GuardApi([&] { KeyHandles().Release(key); });
 }
+
+BOOL CryptImportKey(HCRYPTPROV provider, const BYTE* blob, DWORD size, HCRYPTKEY wrappingKey,
+                    DWORD flags, HCRYPTKEY* key) {
+  return OpenKey(provider, key, [&](Context& context) {
+    RequireArgument(blob);
+    const std::shared_ptr<Key> wrapping =
+        wrappingKey != 0 ? KeyHandles().Get(wrappingKey) : nullptr;
+    return context.ImportKey({blob, size}, wrapping.get(), flags);
+  });
+}
+
+BOOL CryptExportKey(HCRYPTKEY key, HCRYPTKEY wrappingKey, DWORD blobType, DWORD flags, BYTE* blob,
+                    DWORD* size) {
+  return GuardApi([&] {
+    RequireNoFlags(flags);
+    const std::shared_ptr<Key> wrapping =
+        wrappingKey != 0 ? KeyHandles().Get(wrappingKey) : nullptr;
+    Answer(KeyHandles().Get(key)->Export(wrapping.get(), blobType), blob, size);
+  });
+}
+
+// A short buffer changes nothing: the size is known before any byte is touched.
+BOOL CryptEncrypt(HCRYPTKEY key, HCRYPTHASH hash, BOOL final, DWORD flags, BYTE* data,
+                  DWORD* length, DWORD capacity) {
+  return GuardApi([&] {
+    RequireArgument(length);
+    Require(hash == 0, NTE_BAD_HASH);
+    RequireNoFlags(flags);
+    const auto open = KeyHandles().Get(key);
+    const std::size_t needed = open->EncryptedSize(*length, final != FALSE);
+    Require(needed <= std::numeric_limits<DWORD>::max(), NTE_BAD_LEN);
+    if (data == nullptr || capacity < needed) {
+      *length = DWORD(needed);
+      Require(data == nullptr, ERROR_MORE_DATA);
+      return;
+    }
+    *length = DWORD(open->Encrypt(data, *length, final != FALSE));
+  });
+}
+
+BOOL CryptDecrypt(HCRYPTKEY key, HCRYPTHASH hash, BOOL final, DWORD flags, BYTE* data,
+                  DWORD* length) {
+  return GuardApi([&] {
+    RequireArgument(length);
+    if (*length != 0) RequireArgument(data);
+    Require(hash == 0, NTE_BAD_HASH);
+    RequireNoFlags(flags);
+    *length = DWORD(KeyHandles().Get(key)->Decrypt(data, *length, final != FALSE));
+  });
+}

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "provider/handles.h"
+#include "provider/software/container_key.h"
 #include "provider/software/pin_dialogs.h"
 #include "provider/software/public_key.h"
 #include "provider/software/reader.h"
@@ -51,6 +52,13 @@ bool SharePin(HCRYPTPROV from, HCRYPTPROV to) {
   const auto source = ContainerOf(from);
   const auto target = ContainerOf(to);
   return source && target && target->TakePinOf(*source);
+}
+
+std::shared_ptr<EVP_PKEY> PrivateKeyOf(HCRYPTPROV provider, DWORD keySpec) {
+  const std::unique_ptr<Key> key = ContextOf(provider)->GetUserKey(keySpec);
+  auto* const pair = dynamic_cast<ContainerKey*>(key.get());
+  Require(pair != nullptr, NTE_BAD_KEY);
+  return pair->PrivateKey();
 }
 
 bool IsContextOpen(HCRYPTPROV provider) { return ContextHandles().Find(provider) != nullptr; }

@@ -24,6 +24,10 @@ KeyLocation ImportPrivateKey(EVP_PKEY* key, DWORD keySpec, ByteView certificate,
 // of another container or has been released: the value of a handle is never used a second time.
 bool SharePin(HCRYPTPROV from, HCRYPTPROV to);
 
+// The private key of a key pair in a container, for the message functions, which OpenSSL serves.
+// Its PIN is asked for as for any use of the key. NTE_BAD_KEY for a key of another kind.
+std::shared_ptr<EVP_PKEY> PrivateKeyOf(HCRYPTPROV provider, DWORD keySpec);
+
 // Whether the handle has not been released yet.
 bool IsContextOpen(HCRYPTPROV provider);
 

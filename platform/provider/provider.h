@@ -44,6 +44,19 @@ class Key {
   virtual DWORD SignatureSize() { Throw(NTE_BAD_KEY); }
   virtual Bytes Sign(Hash&) { Throw(NTE_BAD_KEY); }
   virtual void Verify(Hash&, ByteView /*signature*/) { Throw(NTE_BAD_KEY); }
+
+  // In place, as CryptEncrypt and CryptDecrypt work. EncryptedSize changes no state; Encrypt may
+  // count on a buffer of that size.
+  virtual std::size_t EncryptedSize(std::size_t /*length*/, bool /*final*/) { Throw(NTE_BAD_KEY); }
+  virtual std::size_t Encrypt(BYTE* /*data*/, std::size_t /*length*/, bool /*final*/) {
+    Throw(NTE_BAD_KEY);
+  }
+  virtual std::size_t Decrypt(BYTE* /*data*/, std::size_t /*length*/, bool /*final*/) {
+    Throw(NTE_BAD_KEY);
+  }
+
+  // A blob of CryptExportKey.
+  virtual Bytes Export(Key* /*wrappingKey*/, DWORD /*blobType*/) { Throw(NTE_BAD_TYPE); }
 };
 
 // One acquisition of a provider, with or without a key container.
@@ -67,6 +80,9 @@ class Context {
   virtual std::unique_ptr<Key> DeriveKey(ALG_ID, Hash&) { Throw(NTE_BAD_ALGID); }
   virtual std::unique_ptr<Key> GetUserKey(DWORD /*keySpec*/) { Throw(NTE_NO_KEY); }
   virtual std::unique_ptr<Key> ImportPublicKey(ByteView /*publicKeyInfo*/) { Throw(NTE_BAD_ALGID); }
+  virtual std::unique_ptr<Key> ImportKey(ByteView /*blob*/, Key* /*wrappingKey*/, DWORD /*flags*/) {
+    Throw(NTE_BAD_TYPE);
+  }
 };
 
 class Provider {

@@ -112,11 +112,13 @@ constexpr Message kMessages[] = {
     {CRYPT_E_INVALID_MSG_TYPE, "The cryptographic message is of the wrong type."},
     {CRYPT_E_HASH_VALUE, "The hash value does not match the data."},
     {CRYPT_E_INVALID_INDEX, "The index is out of range."},
+    {CRYPT_E_ALREADY_DECRYPTED, "The message has already been decrypted."},
     {CRYPT_E_RECIPIENT_NOT_FOUND, "The enveloped message has no such recipient."},
     {CRYPT_E_CONTROL_TYPE, "The message does not support that operation."},
     {CRYPT_E_SIGNER_NOT_FOUND, "The signer or the signer's certificate cannot be found."},
     {CRYPT_E_ATTRIBUTES_MISSING, "The message lacks a required attribute."},
     {CRYPT_E_STREAM_MSG_NOT_READY, "The message is not complete yet."},
+    {CRYPT_E_STREAM_INSUFFICIENT_DATA, "The message ends before its end."},
 
     // Certificates and stores
     {CRYPT_E_NOT_FOUND, "The object or property cannot be found."},

@@ -3,6 +3,7 @@
 #include "about/script/classes.h"
 #include "certificates/script/classes.h"
 #include "cloud/script/classes.h"
+#include "encryption/script/classes.h"
 #include "enrollment/script/classes.h"
 #include "messages/script/classes.h"
 #include "providers/script/classes.h"
@@ -61,11 +62,13 @@ const FactoryRow ObjectFactoryTable[] = {
     {"zidariz.idscanner", g_npClassIDScanner},
     {"zidariz.nvattribute", g_npClassNVAttribute},
     {"zidariz.nvcloud", g_npClassNVCloud},
+    {"zidariz.nvenvelopeddata", g_npClassNVEnvelopedData},
     {"zidariz.nvsigner", g_npClassNVSigner},
     {"zidariz.pluginconfiguration", g_npClassPluginConfiguration},
     {"zidariz.rawsignature", g_npClassRawSignature},
     {"zidariz.signedxml", g_npClassSignedXML},
     {"zidariz.store", g_npClassStore},
+    {"zidariz.symmetricalgorithm", g_npClassSymmetricAlgorithm},
 };
 
 ScriptableClass& ClassOf(std::string_view progId) {

@@ -3,6 +3,7 @@
 #include "about/script/classes.h"
 #include "certificates/script/classes.h"
 #include "cloud/script/classes.h"
+#include "encryption/script/classes.h"
 #include "enrollment/script/classes.h"
 #include "keys/script/classes.h"
 #include "messages/script/classes.h"
@@ -59,6 +60,12 @@ void RegisterScriptClasses() {
   RegisterRawSignatureMembers();
   RegisterSignatureStatusMembers();
   RegisterSignersMembers();
+
+  // encryption
+  RegisterAlgorithmMembers();
+  RegisterNVEnvelopedDataMembers();
+  RegisterRecipientsMembers();
+  RegisterSymmetricAlgorithmMembers();
 
   // xml
   RegisterSignedXMLMembers();

@@ -1,5 +1,6 @@
 """The examples that the tour of `make run` leaves out, or shows for one kind of key only."""
 
+import os
 import subprocess
 from pathlib import Path
 
@@ -46,3 +47,16 @@ class Examples(Scenario):
         issued = openssl("x509", "-outform", "DER", input=self.root.certify(request))
         self.example("install.js", self.file("issued.der", issued))
         self.assertIn(" valid CN=RSA\n", self.example("list.js"))
+
+    def test_a_file_encrypted_for_two_opens_for_either(self):
+        people = [self.root.issue(kind, kind) for kind in ("gost256", "rsa")]
+        for person in people:
+            self.example("import_pfx.js", self.file("person.pfx", person.pfx("p")), "p")
+        letter = self.file("letter", os.urandom(3 << 20))
+        self.assertEqual(self.example("encrypt.js", letter, "letter.p7m", *[p.thumbprint for p in people]),
+                         "For CN=gost256\nFor CN=rsa\n")
+        self.assertEqual(self.example("decrypt.js", "letter.p7m", "opened"), "Decrypted\n")
+        self.assertEqual((self.profile.folder / "opened").read_bytes(), letter.read_bytes())
+        self.assertIn("(0x8009200C)", self.example("decrypt.js", self.file("other.p7m", openssl(
+            "cms", "-encrypt", "-binary", "-outform", "DER", "-kuznyechik-ctr-acpkm", self.root.certificate,
+            input=b"x")), "x", status=1))

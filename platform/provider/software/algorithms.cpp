@@ -26,9 +26,9 @@ constexpr DigestAlgorithm kDigests[] = {
 };
 
 constexpr CipherAlgorithm kCiphers[] = {
-    {CALG_GOST_28147, szOID_GOST_28147, "GOST 28147-89", 256},
-    {CALG_GOST_2015_64, "1.2.643.7.1.1.5.1", "GOST R 34.12-2015 Magma", 256},
-    {CALG_GOST_2015_128, "1.2.643.7.1.1.5.2", "GOST R 34.12-2015 Kuznyechik", 256},
+    {CALG_GOST_28147, szOID_GOST_28147, "GOST 28147-89", 256, 64},
+    {CALG_GOST_2015_64, "1.2.643.7.1.1.5.1", "GOST R 34.12-2015 Magma", 256, 64},
+    {CALG_GOST_2015_128, "1.2.643.7.1.1.5.2", "GOST R 34.12-2015 Kuznyechik", 256, 128},
 };
 
 constexpr KeyAlgorithm kKeys[] = {
@@ -60,6 +60,10 @@ std::span<const KeyAlgorithm> KeyAlgorithms() { return kKeys; }
 
 const DigestAlgorithm& FindDigestAlgorithm(ALG_ID id) {
   return FindIn(kDigests, id, &DigestAlgorithm::id);
+}
+
+const CipherAlgorithm& FindCipherAlgorithm(ALG_ID id) {
+  return FindIn(kCiphers, id, &CipherAlgorithm::id);
 }
 
 const KeyAlgorithm& FindKeyAlgorithm(std::string_view oid) {

@@ -29,6 +29,7 @@ struct CipherAlgorithm {
   const char* oid;
   const char* name;
   DWORD keyBits;
+  DWORD blockBits;
 };
 
 struct KeyLengths {
@@ -62,6 +63,7 @@ std::span<const KeyAlgorithm> KeyAlgorithms();
 
 // These throw NTE_BAD_ALGID.
 const DigestAlgorithm& FindDigestAlgorithm(ALG_ID id);
+const CipherAlgorithm& FindCipherAlgorithm(ALG_ID id);
 const KeyAlgorithm& FindKeyAlgorithm(std::string_view oid);
 
 const KeyAlgorithm& KeyAlgorithmOfProvider(DWORD providerType);

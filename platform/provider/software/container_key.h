@@ -15,6 +15,9 @@ class ContainerKey : public PublicKey {
   void SetParam(DWORD parameter, const BYTE* value) override;
   Bytes Sign(Hash& hash) override;
 
+  // Asks for the PIN when it is needed.
+  SharedKey PrivateKey() const { return container_->PrivateKey(keySpec()); }
+
  private:
   Bytes Certificate() const;
   void SetCertificate(ByteView encoded);

@@ -73,16 +73,24 @@ Ossl::Key GenerateKeyPair(const KeyAlgorithm& algorithm, DWORD keySpec, DWORD bi
   if (bits == 0) bits = usual;
   Require(bits >= least && bits <= most && bits % kKeyLengthStep == 0, NTE_BAD_FLAGS);
 
+  if (algorithm.family() == Family::kGost) {
+    return GenerateGostKeyPair(
+        algorithm, keySpec == AT_SIGNATURE ? algorithm.signatureCurve : algorithm.exchangeCurve);
+  }
   const Ossl::KeyContext context(
       Ossl::Check(EVP_PKEY_CTX_new_id(Ossl::NidOf(algorithm.oid), nullptr)));
   Ossl::Check(EVP_PKEY_keygen_init(context.get()));
-  if (algorithm.family() == Family::kRsa) {
-    Ossl::Check(EVP_PKEY_CTX_set_rsa_keygen_bits(context.get(), int(bits)));
-  } else {
-    const char* const curve =
-        keySpec == AT_SIGNATURE ? algorithm.signatureCurve : algorithm.exchangeCurve;
-    Ossl::Check(EVP_PKEY_CTX_ctrl_str(context.get(), "paramset", curve));
-  }
+  Ossl::Check(EVP_PKEY_CTX_set_rsa_keygen_bits(context.get(), int(bits)));
+  EVP_PKEY* key = nullptr;
+  Ossl::Check(EVP_PKEY_keygen(context.get(), &key));
+  return Ossl::Key(key);
+}
+
+Ossl::Key GenerateGostKeyPair(const KeyAlgorithm& algorithm, const char* curve) {
+  const Ossl::KeyContext context(
+      Ossl::Check(EVP_PKEY_CTX_new_id(Ossl::NidOf(algorithm.oid), nullptr)));
+  Ossl::Check(EVP_PKEY_keygen_init(context.get()));
+  Ossl::Check(EVP_PKEY_CTX_ctrl_str(context.get(), "paramset", curve), NTE_BAD_DATA);
   EVP_PKEY* key = nullptr;
   Ossl::Check(EVP_PKEY_keygen(context.get(), &key));
   return Ossl::Key(key);

@@ -13,6 +13,9 @@ using SharedKey = std::shared_ptr<EVP_PKEY>;
 // A `bits` of 0 asks for the usual length; one that the algorithm lacks gives NTE_BAD_FLAGS.
 Ossl::Key GenerateKeyPair(const KeyAlgorithm& algorithm, DWORD keySpec, DWORD bits);
 
+// A GOST key pair on the curve of that dotted OID.
+Ossl::Key GenerateGostKeyPair(const KeyAlgorithm& algorithm, const char* curve);
+
 // PKCS #8. With a PIN the result is an EncryptedPrivateKeyInfo, without one a PrivateKeyInfo.
 SecretBytes WritePrivateKey(const EVP_PKEY* key, ByteView pin);
 

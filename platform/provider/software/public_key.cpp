@@ -1,6 +1,7 @@
 #include "provider/software/public_key.h"
 
 #include "base/der.h"
+#include "provider/software/key_agreement.h"
 
 namespace Dedidav::Platform {
 
@@ -25,6 +26,12 @@ Bytes PublicKey::GetParam(DWORD parameter) {
     default:
       Throw(NTE_BAD_TYPE);
   }
+}
+
+Bytes PublicKey::Export(Key* wrappingKey, DWORD blobType) {
+  Require(wrappingKey == nullptr, NTE_BAD_KEY);
+  Require(blobType == PUBLICKEYBLOB, NTE_BAD_TYPE);
+  return PublicKeyBlob(PUBLICKEYBLOB, algorithm_->IdFor(keySpec_), publicKeyInfo_);
 }
 
 DWORD PublicKey::SignatureSize() { return (Length() + 7) / 8; }

@@ -22,6 +22,7 @@ class PublicKey : public Key {
 
   Bytes GetParam(DWORD parameter) override;
   Bytes PublicKeyInfo() override { return publicKeyInfo_; }
+  Bytes Export(Key* wrappingKey, DWORD blobType) override;
   DWORD SignatureSize() override;
   void Verify(Hash& hash, ByteView signature) override;
 

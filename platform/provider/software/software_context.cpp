@@ -3,6 +3,7 @@
 #include "provider/software/container_key.h"
 #include "provider/software/filters.h"
 #include "provider/software/hashes.h"
+#include "provider/software/key_agreement.h"
 #include "provider/software/reader.h"
 #include "provider/software/symmetric_key.h"
 
@@ -120,6 +121,12 @@ std::unique_ptr<Hash> SoftwareContext::CreateHash(ALG_ID algorithm, Key* macKey)
 }
 
 std::unique_ptr<Key> SoftwareContext::GenerateKey(ALG_ID algorithm, DWORD flags) {
+  if (SymmetricKey::IsCipher(algorithm) || EphemeralKey::IsEphemeral(algorithm)) {
+    Require(IsGost(), NTE_BAD_ALGID);
+    if (EphemeralKey::IsEphemeral(algorithm))
+      return std::make_unique<EphemeralKey>(algorithm, flags);
+    return SymmetricKey::Generate(algorithm, flags);
+  }
   const DWORD keySpec = algorithm;
   Require(keySpec == AT_KEYEXCHANGE || keySpec == AT_SIGNATURE, NTE_BAD_ALGID);
   const DWORD bits = flags >> kKeyLengthShift;
@@ -145,6 +152,37 @@ std::unique_ptr<Key> SoftwareContext::ImportPublicKey(ByteView publicKeyInfo) {
   Require(key->algorithm().family() == keySet_.family, NTE_BAD_ALGID);
   key->Parse();
   return key;
+}
+
+// A public key with one of our private keys is their agreement; a secret key comes wrapped in an
+// agreed key, or diversified from another secret key.
+std::unique_ptr<Key> SoftwareContext::ImportKey(ByteView blob, Key* wrappingKey, DWORD flags) {
+  Require(IsGost(), NTE_BAD_TYPE);
+  Require(blob.size() >= sizeof(BLOBHEADER), NTE_BAD_DATA);
+  const auto& header = *reinterpret_cast<const BLOBHEADER*>(blob.data());
+  Require(header.bVersion == kBlobVersion, NTE_BAD_DATA);
+  switch (header.bType) {
+    case PUBLICKEYBLOB:
+    case PUBLICKEYBLOBEX: {
+      auto key = ImportPublicKey(blob.subspan(sizeof header));
+      if (wrappingKey == nullptr) return key;
+      const auto& peer = dynamic_cast<PublicKey&>(*key);
+      return std::make_unique<AgreedKey>(AgreementKeyOf(*wrappingKey), peer.Parse());
+    }
+    case SIMPLEBLOB: {
+      auto* const agreed = dynamic_cast<AgreedKey*>(wrappingKey);
+      Require(agreed != nullptr, NTE_BAD_KEY);
+      return agreed->Unwrap(blob, flags);
+    }
+    case GOST_DIVERSIFICATION_BLOB: {
+      const auto* const base = dynamic_cast<const SymmetricKey*>(wrappingKey);
+      Require(base != nullptr, NTE_BAD_KEY);
+      Require(flags == 0, NTE_BAD_FLAGS);
+      return DiversifyKey(*base, blob);
+    }
+    default:
+      Throw(NTE_BAD_TYPE);
+  }
 }
 
 const std::shared_ptr<OpenContainer>& SoftwareContext::RequireContainer() const {

@@ -25,6 +25,7 @@ class SoftwareContext : public Context {
   std::unique_ptr<Key> DeriveKey(ALG_ID algorithm, Hash& base) override;
   std::unique_ptr<Key> GetUserKey(DWORD keySpec) override;
   std::unique_ptr<Key> ImportPublicKey(ByteView publicKeyInfo) override;
+  std::unique_ptr<Key> ImportKey(ByteView blob, Key* wrappingKey, DWORD flags) override;
 
  private:
   bool IsGost() const { return keySet_.family == Family::kGost; }

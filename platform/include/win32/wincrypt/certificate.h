@@ -20,6 +20,7 @@ struct CERT_INFO {
   DWORD cExtension;
   CERT_EXTENSION* rgExtension;
 };
+using PCERT_INFO = CERT_INFO*;
 
 struct CERT_CONTEXT {
   DWORD dwCertEncodingType;

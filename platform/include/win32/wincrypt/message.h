@@ -5,10 +5,19 @@
 
 #define szOID_RSA_data "1.2.840.113549.1.7.1"
 
+#define szOID_RSA_envelopedData "1.2.840.113549.1.7.3"
+
 // CryptMsgOpenToDecode: the content follows the message, in updates of its own.
 constexpr DWORD CMSG_DETACHED_FLAG = 0x4;
 
+// Message types
+constexpr DWORD CMSG_ENVELOPED = 3;
+
+// CMSG_STREAM_INFO: the length of the content is not known in advance.
+constexpr DWORD CMSG_INDEFINITE_LENGTH = 0xFFFFFFFF;
+
 // CryptMsgGetParam
+constexpr DWORD CMSG_CONTENT_PARAM = 2;
 constexpr DWORD CMSG_SIGNER_COUNT_PARAM = 5;
 constexpr DWORD CMSG_CERT_COUNT_PARAM = 11;
 constexpr DWORD CMSG_CERT_PARAM = 12;
@@ -17,11 +26,15 @@ constexpr DWORD CMSG_CRL_PARAM = 14;
 constexpr DWORD CMSG_ENCODED_SIGNER = 28;
 constexpr DWORD CMSG_ENCODED_MESSAGE = 29;
 constexpr DWORD CMSG_SIGNER_CERT_ID_PARAM = 38;
+constexpr DWORD CMSG_CMS_RECIPIENT_COUNT_PARAM = 33;
+constexpr DWORD CMSG_CMS_RECIPIENT_INFO_PARAM = 36;
 constexpr DWORD CMSG_CMS_SIGNER_INFO_PARAM = 39;
 
 // CryptMsgControl
 constexpr DWORD CMSG_CTRL_ADD_CERT = 10;
 constexpr DWORD CMSG_CTRL_ADD_CRL = 12;
+constexpr DWORD CMSG_CTRL_KEY_TRANS_DECRYPT = 16;
+constexpr DWORD CMSG_CTRL_KEY_AGREE_DECRYPT = 17;
 constexpr DWORD CMSG_CTRL_ADD_CMS_SIGNER_INFO = 20;
 
 // The structure type of CMSG_CMS_SIGNER_INFO, for CryptDecodeObject.
@@ -33,6 +46,65 @@ struct CMSG_STREAM_INFO {
   DWORD cbContent;
   PFN_CMSG_STREAM_OUTPUT pfnStreamOutput;
   void* pvArg;
+};
+
+struct CMSG_ENVELOPED_ENCODE_INFO {
+  DWORD cbSize;
+  HCRYPTPROV hCryptProv;
+  CRYPT_ALGORITHM_IDENTIFIER ContentEncryptionAlgorithm;
+  void* pvEncryptionAuxInfo;
+  DWORD cRecipients;
+  PCERT_INFO* rgpRecipients;
+};
+
+// The kinds of recipient.
+constexpr DWORD CMSG_KEY_TRANS_RECIPIENT = 1;
+constexpr DWORD CMSG_KEY_AGREE_RECIPIENT = 2;
+constexpr DWORD CMSG_MAIL_LIST_RECIPIENT = 3;
+
+struct CMSG_KEY_TRANS_RECIPIENT_INFO {
+  DWORD dwVersion;
+  CERT_ID RecipientId;
+  CRYPT_ALGORITHM_IDENTIFIER KeyEncryptionAlgorithm;
+  CRYPT_DATA_BLOB EncryptedKey;
+};
+
+struct CMSG_KEY_AGREE_RECIPIENT_INFO;
+struct CMSG_MAIL_LIST_RECIPIENT_INFO;
+
+// Only recipients of key transport are laid out; of the others only the kind is told.
+struct CMSG_CMS_RECIPIENT_INFO {
+  DWORD dwRecipientChoice;
+  union {
+    CMSG_KEY_TRANS_RECIPIENT_INFO* pKeyTrans;
+    CMSG_KEY_AGREE_RECIPIENT_INFO* pKeyAgree;
+    CMSG_MAIL_LIST_RECIPIENT_INFO* pMailList;
+  };
+};
+
+struct CMSG_CTRL_KEY_TRANS_DECRYPT_PARA {
+  DWORD cbSize;
+  HCRYPTPROV hCryptProv;
+  DWORD dwKeySpec;
+  CMSG_KEY_TRANS_RECIPIENT_INFO* pKeyTrans;
+  DWORD dwRecipientIndex;
+};
+
+struct CRYPT_ENCRYPT_MESSAGE_PARA {
+  DWORD cbSize;
+  DWORD dwMsgEncodingType;
+  HCRYPTPROV hCryptProv;
+  CRYPT_ALGORITHM_IDENTIFIER ContentEncryptionAlgorithm;
+  void* pvEncryptionAuxInfo;
+  DWORD dwFlags;
+  DWORD dwInnerContentType;
+};
+
+struct CRYPT_DECRYPT_MESSAGE_PARA {
+  DWORD cbSize;
+  DWORD dwMsgAndCertEncodingType;
+  DWORD cCertStore;
+  HCERTSTORE* rghCertStore;
 };
 
 struct CMSG_CMS_SIGNER_INFO {
@@ -93,12 +165,21 @@ struct CRYPT_VERIFY_MESSAGE_PARA {
 };
 
 extern "C" {
+HCRYPTMSG CryptMsgOpenToEncode(DWORD encoding, DWORD flags, DWORD type, const void* encodeInfo,
+                               LPSTR innerContentType, CMSG_STREAM_INFO* stream);
 HCRYPTMSG CryptMsgOpenToDecode(DWORD encoding, DWORD flags, DWORD type, HCRYPTPROV provider,
                                CERT_INFO* recipient, CMSG_STREAM_INFO* stream);
 BOOL CryptMsgClose(HCRYPTMSG message);
 BOOL CryptMsgUpdate(HCRYPTMSG message, const BYTE* data, DWORD size, BOOL final);
 BOOL CryptMsgGetParam(HCRYPTMSG message, DWORD parameter, DWORD index, void* data, DWORD* size);
 BOOL CryptMsgControl(HCRYPTMSG message, DWORD flags, DWORD control, const void* argument);
+
+BOOL CryptEncryptMessage(CRYPT_ENCRYPT_MESSAGE_PARA* parameters, DWORD recipientCount,
+                         PCCERT_CONTEXT* recipients, const BYTE* content, DWORD contentSize,
+                         BYTE* message, DWORD* messageSize);
+BOOL CryptDecryptMessage(CRYPT_DECRYPT_MESSAGE_PARA* parameters, const BYTE* message,
+                         DWORD messageSize, BYTE* content, DWORD* contentSize,
+                         PCCERT_CONTEXT* exchangeCertificate);
 
 // Answers -1 on failure.
 LONG CryptGetMessageSignerCount(DWORD encoding, const BYTE* message, DWORD size);

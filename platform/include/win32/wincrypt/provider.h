@@ -38,6 +38,7 @@ constexpr DWORD CRYPT_VERIFYCONTEXT = 0xF0000000;
 // CryptGenKey and CryptImportKey. The upper 16 bits of the former's flags are the key's length.
 constexpr DWORD CRYPT_EXPORTABLE = 0x0001;
 constexpr DWORD CRYPT_USER_PROTECTED = 0x0002;
+constexpr DWORD CRYPT_PREGEN = 0x0040;
 constexpr DWORD CRYPT_ARCHIVABLE = 0x4000;
 constexpr DWORD CRYPT_FORCE_KEY_PROTECTION_HIGH = 0x8000;
 
@@ -74,12 +75,39 @@ struct PROV_ENUMALGS_EX {
 };
 
 // Key parameters
+constexpr DWORD KP_IV = 1;
+constexpr DWORD KP_PADDING = 3;
+constexpr DWORD KP_MODE = 4;
 constexpr DWORD KP_PERMISSIONS = 6;
 constexpr DWORD KP_ALGID = 7;
+constexpr DWORD KP_BLOCKLEN = 8;
 constexpr DWORD KP_KEYLEN = 9;
+constexpr DWORD KP_X = 14;
 constexpr DWORD KP_CERTIFICATE = 26;
 
+// KP_MODE and KP_PADDING
+constexpr DWORD CRYPT_MODE_CBC = 1;
+constexpr DWORD CRYPT_MODE_ECB = 2;
+constexpr DWORD CRYPT_MODE_OFB = 3;
+constexpr DWORD CRYPT_MODE_CFB = 4;
+constexpr DWORD PKCS5_PADDING = 1;
+
+// CryptExportKey and CryptImportKey
+constexpr BYTE SIMPLEBLOB = 0x1;
+constexpr BYTE PUBLICKEYBLOB = 0x6;
+constexpr BYTE PUBLICKEYBLOBEX = 0xA;
+
+struct PUBLICKEYSTRUC {
+  BYTE bType;
+  BYTE bVersion;
+  WORD reserved;
+  ALG_ID aiKeyAlg;
+};
+using BLOBHEADER = PUBLICKEYSTRUC;
+
 // KP_PERMISSIONS
+constexpr DWORD CRYPT_ENCRYPT = 0x01;
+constexpr DWORD CRYPT_DECRYPT = 0x02;
 constexpr DWORD CRYPT_EXPORT = 0x04;
 
 // Hash parameters
@@ -111,6 +139,10 @@ BOOL CryptExportKey(HCRYPTKEY key, HCRYPTKEY wrappingKey, DWORD blobType, DWORD 
 BOOL CryptGetKeyParam(HCRYPTKEY key, DWORD parameter, BYTE* data, DWORD* size, DWORD flags);
 BOOL CryptSetKeyParam(HCRYPTKEY key, DWORD parameter, const BYTE* data, DWORD flags);
 BOOL CryptDestroyKey(HCRYPTKEY key);
+BOOL CryptEncrypt(HCRYPTKEY key, HCRYPTHASH hash, BOOL final, DWORD flags, BYTE* data,
+                  DWORD* length, DWORD capacity);
+BOOL CryptDecrypt(HCRYPTKEY key, HCRYPTHASH hash, BOOL final, DWORD flags, BYTE* data,
+                  DWORD* length);
 BOOL CryptImportPublicKeyInfo(HCRYPTPROV provider, DWORD encoding, CERT_PUBLIC_KEY_INFO* info,
                               HCRYPTKEY* key);
 BOOL CryptExportPublicKeyInfo(HCRYPTPROV provider, DWORD keySpec, DWORD encoding,

@@ -1,0 +1,106 @@
+// CryptoAPI's simplified functions for enveloped messages, on the low-level ones.
+#include "base/crypt_handles.h"
+#include "cms/signer_info.h"
+#include "crypt32/enveloped_message.h"
+
+using namespace Dedidav;
+using namespace Dedidav::Platform;
+
+namespace {
+
+void RequireEncoding(DWORD encoding) {
+  Require((encoding & PKCS_7_ASN_ENCODING) != 0, E_INVALIDARG);
+}
+
+// The certificate of a recipient of key transport, with its key's provider; nothing when no store
+// holds it or its key cannot be had.
+struct RecipientKey {
+  CertHandle certificate;
+  HCRYPTPROV provider = 0;
+  DWORD keySpec = 0;
+  BOOL callerFrees = FALSE;
+
+  ~RecipientKey() {
+    if (callerFrees) CryptReleaseContext(provider, 0);
+  }
+};
+
+bool FindRecipientKey(const CRYPT_DECRYPT_MESSAGE_PARA& parameters, ByteView recipient,
+                      RecipientKey& key) {
+  if (recipient.empty() || recipient.front() != Der::kSequence) return false;  // no key transport
+  Der::Reader fields = Der::Reader(recipient).Enter();
+  fields.ReadInteger();
+  const Cms::SignerId id = Cms::ReadSignerId(fields);
+  if (id.keyId) return false;
+  Bytes serial = Reversed(id.serialNumber);
+  CERT_INFO wanted{};
+  wanted.Issuer = AsBlob(id.issuer);
+  wanted.SerialNumber = AsBlob(serial);
+  for (DWORD i = 0; i < parameters.cCertStore; ++i) {
+    CertHandle certificate(
+        CertGetSubjectCertificateFromStore(parameters.rghCertStore[i], kAsnEncoding, &wanted));
+    if (!certificate) continue;
+    if (!CryptAcquireCertificatePrivateKey(certificate.get(), CRYPT_ACQUIRE_USE_PROV_INFO_FLAG,
+                                           nullptr, &key.provider, &key.keySpec,
+                                           &key.callerFrees)) {
+      continue;
+    }
+    key.certificate = std::move(certificate);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+BOOL CryptEncryptMessage(CRYPT_ENCRYPT_MESSAGE_PARA* parameters, DWORD recipientCount,
+                         PCCERT_CONTEXT* recipients, const BYTE* content, DWORD contentSize,
+                         BYTE* message, DWORD* messageSize) {
+  return GuardApi([&] {
+    Require(parameters != nullptr && parameters->cbSize >= sizeof *parameters, E_INVALIDARG);
+    RequireEncoding(parameters->dwMsgEncodingType);
+    Require(parameters->dwFlags == 0 && parameters->dwInnerContentType == 0, E_INVALIDARG);
+    Require(recipientCount != 0 && recipients != nullptr, E_INVALIDARG);
+    std::vector<PCERT_INFO> infos;
+    for (DWORD i = 0; i < recipientCount; ++i) {
+      Require(recipients[i] != nullptr, E_INVALIDARG);
+      infos.push_back(recipients[i]->pCertInfo);
+    }
+    CMSG_ENVELOPED_ENCODE_INFO info{};
+    info.cbSize = sizeof info;
+    info.ContentEncryptionAlgorithm = parameters->ContentEncryptionAlgorithm;
+    info.cRecipients = recipientCount;
+    info.rgpRecipients = infos.data();
+    Message encoder(0, nullptr);
+    encoder.Start(std::make_unique<EnvelopedEncoder>(info, encoder.output()));
+    encoder.Update(InputOf(content, contentSize), true);
+    encoder.body().GetParam(CMSG_CONTENT_PARAM, 0, message, messageSize);
+  });
+}
+
+BOOL CryptDecryptMessage(CRYPT_DECRYPT_MESSAGE_PARA* parameters, const BYTE* message,
+                         DWORD messageSize, BYTE* content, DWORD* contentSize,
+                         PCCERT_CONTEXT* exchangeCertificate) {
+  return GuardApi([&] {
+    if (exchangeCertificate != nullptr) *exchangeCertificate = nullptr;
+    Require(parameters != nullptr && parameters->cbSize >= sizeof *parameters, E_INVALIDARG);
+    RequireEncoding(parameters->dwMsgAndCertEncodingType);
+    Require(parameters->cCertStore == 0 || parameters->rghCertStore != nullptr, E_INVALIDARG);
+    Message decoder(0, nullptr);
+    decoder.Update(InputOf(message, messageSize), true);
+    auto* const envelope = dynamic_cast<EnvelopedDecoder*>(&decoder.body());
+    Require(envelope != nullptr, CRYPT_E_INVALID_MSG_TYPE);
+
+    for (DWORD index = 0; index < envelope->RecipientCount(); ++index) {
+      RecipientKey key;
+      if (!FindRecipientKey(*parameters, envelope->Recipient(index), key)) continue;
+      const CMSG_CTRL_KEY_TRANS_DECRYPT_PARA decrypt{sizeof decrypt, key.provider, key.keySpec,
+                                                     nullptr, index};
+      envelope->Control(CMSG_CTRL_KEY_TRANS_DECRYPT, &decrypt);
+      envelope->GetParam(CMSG_CONTENT_PARAM, 0, content, contentSize);
+      if (exchangeCertificate != nullptr) *exchangeCertificate = key.certificate.release();
+      return;
+    }
+    Throw(CRYPT_E_NO_DECRYPT_CERT);
+  });
+}

@@ -1,0 +1,485 @@
+#include "crypt32/enveloped_message.h"
+
+#include <openssl/bio.h>
+
+#include <gost_provider.h>
+
+#include "base/der.h"
+#include "base/sized_call.h"
+#include "cms/signer_info.h"
+#include "crypt32/codec/codecs.h"
+#include "crypt32/signer_records.h"
+#include "provider/key_services.h"
+
+namespace Dedidav::Platform {
+namespace {
+
+constexpr Der::Tag kEndOfContents = 0x00;
+constexpr Der::Tag kOriginatorInfo = Der::Context(0);
+constexpr Der::Tag kPrimitiveContent = Der::ContextPrimitive(0);  // [0] IMPLICIT OCTET STRING
+constexpr Der::Tag kConstructedContent = Der::Context(0);
+constexpr Der::Tag kUnprotectedAttributes = Der::Context(1);
+constexpr Der::Tag kKeyAgreeRecipient = Der::Context(1);
+constexpr Der::Tag kKekRecipient = Der::Context(2);
+constexpr DWORD kOtherRecipient = 4;
+
+constexpr std::size_t kEnvelopedDataLevel = 2;  // ContentInfo, [0], EnvelopedData
+constexpr std::size_t kLargestHeader = std::size_t{4} << 20;
+constexpr std::size_t kReadSize = std::size_t{64} << 10;
+
+// OpenSSL's GOST engine decrypts the ACPKM modes with sections of 1 KiB (64-bit block) and 4 KiB
+// (128-bit block), but encrypts CMS content with these, as RFC 9337 has it.
+constexpr std::size_t kMagmaSection = 8192;
+constexpr std::size_t kKuznyechikSection = 262144;
+
+constexpr char kMacAttribute[] = "1.2.643.7.1.0.6.1.1";
+constexpr std::size_t kMagmaMacSize = 8;
+constexpr std::size_t kKuznyechikMacSize = 16;
+
+// The size of the whole element at the start of `input`, with what an indefinite length holds;
+// nothing while it has not all come.
+std::optional<std::size_t> ElementSize(ByteView input) {
+  const std::optional<Der::Header> header = Der::ParseHeader(input);
+  if (!header) return std::nullopt;
+  if (header->length) {
+    const std::size_t size = header->size + *header->length;
+    return input.size() >= size ? std::optional(size) : std::nullopt;
+  }
+  for (std::size_t at = header->size;;) {
+    if (input.size() < at + 2) return std::nullopt;
+    if (input[at] == kEndOfContents && input[at + 1] == 0) return at + 2;
+    const std::optional<std::size_t> inner = ElementSize(input.subspan(at));
+    if (!inner) return std::nullopt;
+    at += *inner;
+  }
+}
+
+// OpenSSL asks for the MAC of the modes that have one before it decrypts anything, but the MAC
+// comes after the content. The envelope that it reads has this in its place until then.
+Bytes PlaceholderMac(std::string_view cipher) {
+  std::size_t size = 0;
+  if (cipher == szOID_GOST_2015_64_CTR_ACPKM_OMAC) size = kMagmaMacSize;
+  if (cipher == szOID_GOST_2015_128_CTR_ACPKM_OMAC) size = kKuznyechikMacSize;
+  if (size == 0) return {};
+  return Der::Encode(
+      kUnprotectedAttributes,
+      Der::Sequence({Der::Oid(kMacAttribute), Der::Encode(Der::kSet, Der::Octets(Bytes(size)))}));
+}
+
+// A recipient as an X.509 certificate of only what OpenSSL reads: issuer, serial number and key.
+Ossl::Certificate CertificateOf(const CERT_INFO& info) {
+  Ossl::Start();
+  Ossl::Certificate certificate(Ossl::Check(X509_new()));
+  using Name = Ossl::Owned<X509_NAME, X509_NAME_free>;
+  const auto issuer = Ossl::Parse<Name>(d2i_X509_NAME, AsBytes(info.Issuer), E_INVALIDARG);
+  Ossl::Check(X509_set_issuer_name(certificate.get(), issuer.get()));
+  using Integer = Ossl::Owned<ASN1_INTEGER, ASN1_INTEGER_free>;
+  const Bytes serial = Der::Encode(Der::kInteger, Reversed(AsBytes(info.SerialNumber)));
+  const auto number = Ossl::Parse<Integer>(d2i_ASN1_INTEGER, serial, E_INVALIDARG);
+  Ossl::Check(X509_set_serialNumber(certificate.get(), number.get()));
+  const auto key = Ossl::Parse<Ossl::Key>(
+      d2i_PUBKEY, EncodePublicKeyInfo(info.SubjectPublicKeyInfo), NTE_BAD_PUBLIC_KEY);
+  Ossl::Check(X509_set_pubkey(certificate.get(), key.get()));
+  return certificate;
+}
+
+const EVP_CIPHER* CipherOf(const CRYPT_ALGORITHM_IDENTIFIER& algorithm) {
+  Require(algorithm.pszObjId != nullptr, E_INVALIDARG);
+  const int nid = Ossl::NidOf(algorithm.pszObjId);
+  return Ossl::Check(EVP_get_cipherbynid(nid), CRYPT_E_UNKNOWN_ALGO);
+}
+
+void FreeAttributes(STACK_OF(X509_ATTRIBUTE) * attributes) {
+  sk_X509_ATTRIBUTE_pop_free(attributes, X509_ATTRIBUTE_free);
+}
+
+Bytes MemoryContents(BIO* memory) {
+  char* data = nullptr;
+  const long size = BIO_get_mem_data(memory, &data);
+  Bytes bytes(reinterpret_cast<BYTE*>(data), reinterpret_cast<BYTE*>(data) + size);
+  Ossl::Check(BIO_reset(memory));
+  return bytes;
+}
+
+// KeyTransRecipientInfo ::= SEQUENCE { version CMSVersion, rid RecipientIdentifier,
+//   keyEncryptionAlgorithm AlgorithmIdentifier, encryptedKey OCTET STRING }
+CMSG_CMS_RECIPIENT_INFO RecipientRecord(ByteView encoded, RecordWriter& out) {
+  CMSG_CMS_RECIPIENT_INFO record{};
+  const Der::Tag tag = encoded.front();
+  if (tag != Der::kSequence) {
+    record.dwRecipientChoice = tag == kKeyAgreeRecipient ? CMSG_KEY_AGREE_RECIPIENT
+                               : tag == kKekRecipient    ? CMSG_MAIL_LIST_RECIPIENT
+                                                         : kOtherRecipient;
+    return record;
+  }
+  Der::Reader fields = Der::Reader(encoded).Enter();
+  auto* const info = out.New<CMSG_KEY_TRANS_RECIPIENT_INFO>();
+  info->dwVersion = DWORD(fields.ReadInteger());
+  info->RecipientId = RecordOf(Cms::ReadSignerId(fields), out);
+  const Cms::Algorithm algorithm = Cms::ReadAlgorithm(fields);
+  info->KeyEncryptionAlgorithm = {out.Text(algorithm.oid), out.Blob(algorithm.parameters)};
+  info->EncryptedKey = out.Blob(fields.ReadOctets());
+  record.dwRecipientChoice = CMSG_KEY_TRANS_RECIPIENT;
+  record.pKeyTrans = info;
+  return record;
+}
+
+}  // namespace
+
+// ----- encoding
+
+EnvelopedEncoder::EnvelopedEncoder(const CMSG_ENVELOPED_ENCODE_INFO& info, MessageOutput& output)
+    : output_(output), cipher_(CipherOf(info.ContentEncryptionAlgorithm)) {
+  Require(info.cRecipients != 0 && info.rgpRecipients != nullptr, E_INVALIDARG);
+  const DWORD streaming = output_.streams() ? CMS_STREAM : 0;
+  cms_.reset(
+      Ossl::Check(CMS_encrypt(nullptr, nullptr, cipher_, CMS_BINARY | CMS_PARTIAL | streaming),
+                  CRYPT_E_UNKNOWN_ALGO));
+  // The GOST engine makes a recipient's parameters only where the key's context is made at once.
+  for (DWORD i = 0; i < info.cRecipients; ++i) {
+    Require(info.rgpRecipients[i] != nullptr, E_INVALIDARG);
+    const Ossl::Certificate recipient = CertificateOf(*info.rgpRecipients[i]);
+    Ossl::Check(CMS_add1_recipient_cert(cms_.get(), recipient.get(), CMS_KEY_PARAM) != nullptr,
+                CRYPT_E_UNKNOWN_ALGO);
+  }
+  if (output_.streams()) sink_.reset(Ossl::Check(BIO_new(BIO_s_mem())));
+}
+
+// The BIOs before the sink belong to the stream.
+EnvelopedEncoder::~EnvelopedEncoder() {
+  while (stream_ != nullptr && stream_ != sink_.get()) {
+    BIO* const next = BIO_pop(stream_);
+    BIO_free(stream_);
+    stream_ = next;
+  }
+}
+
+// A stream starts at its first byte, since OpenSSL can make no streamed message without one: an
+// empty one is made whole, in DER.
+void EnvelopedEncoder::Update(ByteView data, bool final) {
+  Require(!finished_, CRYPT_E_MSG_ERROR);
+  if (!output_.streams() || (final && stream_ == nullptr && data.empty())) {
+    Append(content_, data);
+    if (!final) return;
+    static const BYTE kNothing = 0;
+    const BYTE* const start = content_.empty() ? &kNothing : content_.data();
+    const Ossl::Bio in(Ossl::Check(BIO_new_mem_buf(start, int(Size(content_)))));
+    Ossl::Check(CMS_final(cms_.get(), in.get(), nullptr, CMS_BINARY));
+    finished_ = true;
+    return output_.Write(Ossl::Serialize(i2d_CMS_ContentInfo, cms_.get()), true);
+  }
+  if (!data.empty()) {
+    if (stream_ == nullptr) stream_ = Ossl::Check(BIO_new_CMS(sink_.get(), cms_.get()));
+    Ossl::Check(BIO_write(stream_, data.data(), int(Size(data))) == int(data.size()), NTE_FAIL);
+  }
+  if (final) {
+    Ossl::Check(BIO_flush(stream_));
+    finished_ = true;
+  }
+  Drain(final);
+}
+
+void EnvelopedEncoder::Drain(bool final) { output_.Write(MemoryContents(sink_.get()), final); }
+
+void EnvelopedEncoder::GetParam(DWORD parameter, DWORD /*index*/, void* data, DWORD* size) const {
+  Require(parameter == CMSG_CONTENT_PARAM, CRYPT_E_INVALID_MSG_TYPE);
+  Require(finished_ && !output_.streams(), CRYPT_E_STREAM_MSG_NOT_READY);
+  Answer(output_.kept(), data, size);
+}
+
+// ----- decryption
+
+ContentDecryptor::ContentDecryptor(ByteView envelope, std::size_t recipient,
+                                   const std::shared_ptr<EVP_PKEY>& key) {
+  cms_ = Ossl::Parse<decltype(cms_)>(d2i_CMS_ContentInfo, envelope, CRYPT_E_ASN1_BADTAG);
+  STACK_OF(CMS_RecipientInfo)* const recipients = CMS_get0_RecipientInfos(cms_.get());
+  Require(recipients != nullptr && int(recipient) < sk_CMS_RecipientInfo_num(recipients),
+          CRYPT_E_INVALID_INDEX);
+  CMS_RecipientInfo* const info = sk_CMS_RecipientInfo_value(recipients, int(recipient));
+  Require(CMS_RecipientInfo_type(info) == CMS_RECIPINFO_TRANS, CRYPT_E_CONTROL_TYPE);
+  Ossl::Check(EVP_PKEY_up_ref(key.get()));
+  CMS_RecipientInfo_set0_pkey(info, key.get());  // takes the reference
+  const int decrypted = CMS_RecipientInfo_decrypt(cms_.get(), info);
+  CMS_RecipientInfo_set0_pkey(info, nullptr);
+  Ossl::Check(decrypted, NTE_BAD_DATA);
+
+  source_ = Ossl::Check(BIO_new(BIO_s_mem()));
+  BIO_set_mem_eof_return(source_, -1);  // more may come
+  chain_.reset(CMS_dataInit(cms_.get(), source_));
+  if (!chain_) BIO_free(source_);
+  Ossl::Check(chain_ != nullptr, NTE_BAD_DATA);
+  cipherBio_ = Ossl::Check(BIO_find_type(chain_.get(), BIO_TYPE_CIPHER));
+  Ossl::Check(BIO_get_cipher_ctx(cipherBio_, &cipher_));
+  const int nid = EVP_CIPHER_CTX_get_nid(cipher_);
+  if (nid == NID_magma_ctr_acpkm || nid == NID_magma_ctr_acpkm_omac) {
+    Ossl::Check(EVP_CIPHER_CTX_ctrl(cipher_, EVP_CTRL_KEY_MESH, int(kMagmaSection), nullptr));
+  } else if (nid == NID_kuznyechik_ctr_acpkm || nid == NID_kuznyechik_ctr_acpkm_omac) {
+    Ossl::Check(EVP_CIPHER_CTX_ctrl(cipher_, EVP_CTRL_KEY_MESH, int(kKuznyechikSection), nullptr));
+  }
+}
+
+Bytes ContentDecryptor::Update(ByteView ciphertext) {
+  if (!ciphertext.empty()) {
+    Ossl::Check(
+        BIO_write(source_, ciphertext.data(), int(Size(ciphertext))) == int(ciphertext.size()),
+        NTE_FAIL);
+  }
+  return Drain();
+}
+
+Bytes ContentDecryptor::Drain() {
+  Bytes plaintext;
+  Bytes piece(kReadSize);
+  for (int read; (read = BIO_read(chain_.get(), piece.data(), int(piece.size()))) > 0;) {
+    Append(plaintext, ByteView(piece).first(std::size_t(read)));
+  }
+  return plaintext;
+}
+
+// UnprotectedAttributes ::= SET OF Attribute, which holds the MAC of the modes that have one. The
+// engine takes the MAC before the last block, and checks it there.
+Bytes ContentDecryptor::Finish(ByteView unprotected) {
+  const EVP_CIPHER* const cipher = EVP_CIPHER_CTX_get0_cipher(cipher_);
+  if ((EVP_CIPHER_get_flags(cipher) & EVP_CIPH_FLAG_CIPHER_WITH_MAC) != 0) {
+    using Attributes = Ossl::Owned<STACK_OF(X509_ATTRIBUTE), FreeAttributes>;
+    const Attributes attributes(Ossl::Check(sk_X509_ATTRIBUTE_new_null()));
+    Require(!unprotected.empty(), NTE_BAD_DATA);
+    for (Der::Reader items(Der::Reader(unprotected).Read(kUnprotectedAttributes).content);
+         !items.AtEnd();) {
+      using Attribute = Ossl::Owned<X509_ATTRIBUTE, X509_ATTRIBUTE_free>;
+      auto attribute = Ossl::Parse<Attribute>(d2i_X509_ATTRIBUTE, items.Read().encoded);
+      Ossl::Check(sk_X509_ATTRIBUTE_push(attributes.get(), attribute.get()));
+      static_cast<void>(attribute.release());
+    }
+    Ossl::Check(EVP_CIPHER_CTX_ctrl(cipher_, EVP_CTRL_PROCESS_UNPROTECTED, 0, attributes.get()),
+                NTE_BAD_DATA);
+  }
+  BIO_set_mem_eof_return(source_, 0);
+  Bytes plaintext = Drain();
+  Require(BIO_get_cipher_status(cipherBio_) == 1, NTE_BAD_DATA);
+  return plaintext;
+}
+
+// ----- decoding
+
+void EnvelopedDecoder::Update(ByteView data, bool final) {
+  Require(stage_ != Stage::kDone || data.empty(), CRYPT_E_MSG_ERROR);
+  Append(buffer_, data);
+  Advance();
+  if (!final) return;
+  Require(stage_ == Stage::kDone && buffer_.empty(), CRYPT_E_STREAM_INSUFFICIENT_DATA);
+}
+
+void EnvelopedDecoder::Advance() {
+  for (bool progress = true; progress;) {
+    switch (stage_) {
+      case Stage::kHeader:
+        progress = ReadHeader();
+        Require(progress || buffer_.size() <= kLargestHeader, CRYPT_E_MSG_ERROR);
+        break;
+      case Stage::kContent:
+        progress = ReadContent();
+        break;
+      case Stage::kTrailer:
+        progress = ReadTrailer();
+        break;
+      case Stage::kDone:
+        Require(buffer_.empty(), CRYPT_E_MSG_ERROR);  // nothing may follow the message
+        if (decryptor_ && !finished_) {
+          output_.Write(decryptor_->Finish(unprotected_), true);
+          finished_ = true;
+        }
+        return;
+    }
+  }
+}
+
+// ContentInfo ::= SEQUENCE { contentType, content [0] EXPLICIT EnvelopedData }
+// EnvelopedData ::= SEQUENCE { version, originatorInfo [0] IMPLICIT OPTIONAL,
+//   recipientInfos SET OF RecipientInfo, encryptedContentInfo, unprotectedAttrs [1] OPTIONAL }
+// EncryptedContentInfo ::= SEQUENCE { contentType, contentEncryptionAlgorithm,
+//   encryptedContent [0] IMPLICIT OCTET STRING OPTIONAL }
+// Nothing is taken until all of it up to the content has come.
+bool EnvelopedDecoder::ReadHeader() {
+  const ByteView input = buffer_;
+  std::size_t at = 0;
+  std::vector<std::optional<std::size_t>> open;
+  const auto enter = [&](Der::Tag tag) {
+    const std::optional<Der::Header> header = Der::ParseHeader(input.subspan(at));
+    if (!header) return false;
+    Require(header->tag == tag, CRYPT_E_ASN1_BADTAG);
+    at += header->size;
+    open.push_back(header->length ? std::optional(position_ + at + *header->length) : std::nullopt);
+    return true;
+  };
+  const auto element = [&](std::optional<Der::Tag> tag) -> std::optional<ByteView> {
+    if (at >= input.size()) return std::nullopt;
+    if (tag && input[at] != *tag) return ByteView();
+    const std::optional<std::size_t> size = ElementSize(input.subspan(at));
+    if (!size) return std::nullopt;
+    const ByteView taken = input.subspan(at, *size);
+    at += *size;
+    return taken;
+  };
+
+  if (!enter(Der::kSequence)) return false;
+  const auto type = element(Der::kOid);
+  if (!type) return false;
+  Require(!type->empty() && Der::Reader(*type).ReadOid() == szOID_RSA_envelopedData,
+          CRYPT_E_INVALID_MSG_TYPE);
+  if (!enter(Der::Context(0)) || !enter(Der::kSequence)) return false;
+  const auto version = element(Der::kInteger);
+  if (!version) return false;
+  const auto originator = element(kOriginatorInfo);
+  if (!originator) return false;
+  const auto recipients = element(Der::kSet);
+  if (!recipients) return false;
+  Require(!recipients->empty(), CRYPT_E_ASN1_BADTAG);
+  if (!enter(Der::kSequence)) return false;
+  const auto contentType = element(Der::kOid);
+  if (!contentType) return false;
+  const auto algorithm = element(Der::kSequence);
+  if (!algorithm) return false;
+  Require(!version->empty() && !contentType->empty() && !algorithm->empty(), CRYPT_E_ASN1_BADTAG);
+  if (at >= input.size()) return false;
+
+  Stage next = Stage::kTrailer;
+  if (input[at] == kPrimitiveContent || input[at] == kConstructedContent) {
+    const std::optional<Der::Header> header = Der::ParseHeader(input.subspan(at));
+    if (!header) return false;
+    constructed_ = input[at] == kConstructedContent;
+    Require(constructed_ || header->length.has_value(), CRYPT_E_ASN1_CORRUPT);
+    at += header->size;
+    if (header->length) contentEnd_ = position_ + at + *header->length;
+    pieceLeft_ = constructed_ ? 0 : *header->length;
+    next = Stage::kContent;
+  }
+
+  for (Der::Reader items(Der::Reader(*recipients).Read(Der::kSet).content); !items.AtEnd();) {
+    recipients_.push_back(ToBytes(items.Read().encoded));
+  }
+  Require(!recipients_.empty(), CRYPT_E_RECIPIENT_NOT_FOUND);
+  envelope_ = Der::Sequence(
+      {Der::Oid(szOID_RSA_envelopedData),
+       Der::Encode(Der::Context(0),
+                   Der::Sequence({*version, *originator, *recipients,
+                                  Der::Sequence({*contentType, *algorithm}),
+                                  PlaceholderMac(Der::Reader(*algorithm).Enter().ReadOid())}))});
+  open_ = std::move(open);
+  stage_ = next;
+  Consume(at);
+  return true;
+}
+
+// The content is one primitive element, or pieces of OCTET STRING.
+bool EnvelopedDecoder::ReadContent() {
+  if (pieceLeft_ != 0) {
+    const std::size_t size = std::min(pieceLeft_, buffer_.size());
+    if (size == 0) return false;
+    Deliver(ByteView(buffer_).first(size));
+    Consume(size);
+    pieceLeft_ -= size;
+    if (!constructed_ && pieceLeft_ == 0) stage_ = Stage::kTrailer;
+    return true;
+  }
+  if (!constructed_ || (contentEnd_ && position_ == *contentEnd_)) {
+    stage_ = Stage::kTrailer;
+    return true;
+  }
+  const std::optional<Der::Header> header = Der::ParseHeader(buffer_);
+  if (!header) return false;
+  if (header->tag == kEndOfContents) {
+    Require(!contentEnd_ && header->length == 0, CRYPT_E_ASN1_CORRUPT);
+    Consume(header->size);
+    stage_ = Stage::kTrailer;
+    return true;
+  }
+  Require(header->tag == Der::kOctetString && header->length.has_value(), CRYPT_E_ASN1_BADTAG);
+  Consume(header->size);
+  pieceLeft_ = *header->length;
+  return true;
+}
+
+// The ends of the enclosing structures, innermost first, and the unprotected attributes.
+bool EnvelopedDecoder::ReadTrailer() {
+  while (!open_.empty()) {
+    if (open_.size() == kEnvelopedDataLevel + 1 && unprotected_.empty() && !buffer_.empty() &&
+        buffer_.front() == kUnprotectedAttributes) {
+      const std::optional<std::size_t> size = ElementSize(buffer_);
+      if (!size) return false;
+      unprotected_ = Bytes(buffer_.begin(), buffer_.begin() + long(*size));
+      Consume(*size);
+      continue;
+    }
+    if (const std::optional<std::size_t> end = open_.back()) {
+      Require(position_ == *end, CRYPT_E_ASN1_CORRUPT);
+    } else {
+      if (buffer_.size() < 2) return false;
+      Require(buffer_[0] == kEndOfContents && buffer_[1] == 0, CRYPT_E_ASN1_CORRUPT);
+      Consume(2);
+    }
+    open_.pop_back();
+  }
+  stage_ = Stage::kDone;
+  return true;
+}
+
+void EnvelopedDecoder::Consume(std::size_t size) {
+  buffer_.erase(buffer_.begin(), buffer_.begin() + long(size));
+  position_ += size;
+}
+
+void EnvelopedDecoder::Deliver(ByteView ciphertext) {
+  if (decryptor_) return output_.Write(decryptor_->Update(ciphertext), false);
+  Append(ciphertext_, ciphertext);
+}
+
+std::size_t EnvelopedDecoder::RecipientCount() const {
+  Require(stage_ != Stage::kHeader, CRYPT_E_STREAM_MSG_NOT_READY);
+  return recipients_.size();
+}
+
+ByteView EnvelopedDecoder::Recipient(std::size_t index) const {
+  Require(index < RecipientCount(), CRYPT_E_INVALID_INDEX);
+  return recipients_[index];
+}
+
+void EnvelopedDecoder::GetParam(DWORD parameter, DWORD index, void* data, DWORD* size) const {
+  switch (parameter) {
+    case CMSG_CMS_RECIPIENT_COUNT_PARAM:
+      return Answer(BytesOf(DWORD(RecipientCount())), data, size);
+    case CMSG_CMS_RECIPIENT_INFO_PARAM: {
+      const ByteView encoded = Recipient(index);
+      RecordWriter out(data, size);
+      auto* const record = out.New<CMSG_CMS_RECIPIENT_INFO>();
+      *record = RecipientRecord(encoded, out);
+      return out.Finish();
+    }
+    case CMSG_CONTENT_PARAM:
+      Require(finished_ && !output_.streams(), CRYPT_E_STREAM_MSG_NOT_READY);
+      return Answer(output_.kept(), data, size);
+    default:
+      Throw(CRYPT_E_INVALID_MSG_TYPE);
+  }
+}
+
+void EnvelopedDecoder::Control(DWORD control, const void* argument) {
+  Require(control == CMSG_CTRL_KEY_TRANS_DECRYPT, CRYPT_E_CONTROL_TYPE);
+  const auto& parameters = *static_cast<const CMSG_CTRL_KEY_TRANS_DECRYPT_PARA*>(argument);
+  Require(parameters.cbSize >= sizeof parameters, E_INVALIDARG);
+  DecryptFor(parameters.dwRecipientIndex, parameters.hCryptProv, parameters.dwKeySpec);
+}
+
+// What came before the key is decrypted at once; the rest as it comes.
+void EnvelopedDecoder::DecryptFor(std::size_t recipient, HCRYPTPROV provider, DWORD keySpec) {
+  Require(!decryptor_, CRYPT_E_ALREADY_DECRYPTED);
+  Recipient(recipient);
+  decryptor_ =
+      std::make_unique<ContentDecryptor>(envelope_, recipient, PrivateKeyOf(provider, keySpec));
+  Bytes waiting = std::move(ciphertext_);
+  ciphertext_ = {};
+  output_.Write(decryptor_->Update(waiting), false);
+  Advance();
+}
+
+}  // namespace Dedidav::Platform

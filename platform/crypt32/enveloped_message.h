@@ -1,0 +1,107 @@
+// Enveloped CMS messages (RFC 5652, 6), made and opened piece by piece. OpenSSL encrypts and
+// decrypts; the message is read here, as it comes, so that no more of it is held than one piece.
+#pragma once
+
+#include <openssl/cms.h>
+
+#include "crypt32/message.h"
+#include "ossl/ossl.h"
+
+namespace Dedidav::Platform {
+
+class EnvelopedEncoder : public MessageBody {
+ public:
+  // Without a stream the message is made at the final update, in DER; a streamed one is BER with
+  // indefinite lengths and goes out as it is made.
+  EnvelopedEncoder(const CMSG_ENVELOPED_ENCODE_INFO& info, MessageOutput& output);
+  ~EnvelopedEncoder() override;
+
+  void Update(ByteView data, bool final) override;
+  void GetParam(DWORD parameter, DWORD index, void* data, DWORD* size) const override;
+  void Control(DWORD /*control*/, const void* /*argument*/) override {
+    Throw(CRYPT_E_CONTROL_TYPE);
+  }
+
+ private:
+  void Drain(bool final);
+
+  MessageOutput& output_;
+  const EVP_CIPHER* cipher_;
+  Ossl::Owned<CMS_ContentInfo, CMS_ContentInfo_free> cms_;
+  Ossl::Bio sink_;
+  BIO* stream_ = nullptr;  // writes through to sink_
+  Bytes content_;          // when it does not stream
+  bool finished_ = false;
+};
+
+// Decrypts the content with the key of one recipient.
+class ContentDecryptor {
+ public:
+  ContentDecryptor(ByteView envelope, std::size_t recipient, const std::shared_ptr<EVP_PKEY>& key);
+
+  Bytes Update(ByteView ciphertext);
+
+  // Throws NTE_BAD_DATA for a wrong padding or MAC. `unprotected` is the encoded [1] element of
+  // the message, or empty.
+  Bytes Finish(ByteView unprotected);
+
+ private:
+  Bytes Drain();
+
+  Ossl::Owned<CMS_ContentInfo, CMS_ContentInfo_free> cms_;
+  Ossl::Bio chain_;
+  BIO* source_ = nullptr;  // the end of chain_, where the ciphertext goes in
+  BIO* cipherBio_ = nullptr;
+  EVP_CIPHER_CTX* cipher_ = nullptr;
+};
+
+class EnvelopedDecoder : public MessageBody {
+ public:
+  explicit EnvelopedDecoder(MessageOutput& output) : output_(output) {}
+
+  void Update(ByteView data, bool final) override;
+  void GetParam(DWORD parameter, DWORD index, void* data, DWORD* size) const override;
+  void Control(DWORD control, const void* argument) override;
+
+  // CRYPT_E_STREAM_MSG_NOT_READY until the recipients have come.
+  std::size_t RecipientCount() const;
+
+  // Encoded RecipientInfo.
+  ByteView Recipient(std::size_t index) const;
+
+  // Whether the whole content has been decrypted.
+  bool finished() const { return finished_; }
+
+ private:
+  enum class Stage { kHeader, kContent, kTrailer, kDone };
+
+  void Advance();
+  bool ReadHeader();
+  bool ReadContent();
+  bool ReadTrailer();
+  void Consume(std::size_t size);
+  void Deliver(ByteView ciphertext);
+  void DecryptFor(std::size_t recipient, HCRYPTPROV provider, DWORD keySpec);
+
+  MessageOutput& output_;
+  Stage stage_ = Stage::kHeader;
+  Bytes buffer_;              // what came and has not been read
+  std::size_t position_ = 0;  // of buffer_'s start in the message
+
+  // The structures that enclose the content, outermost first: where each ends, or nothing for an
+  // indefinite length.
+  std::vector<std::optional<std::size_t>> open_;
+  Bytes envelope_;  // the message without its content, in DER
+  std::vector<Bytes> recipients_;
+
+  bool constructed_ = false;  // the content comes in pieces
+  std::optional<std::size_t> contentEnd_;
+  std::size_t pieceLeft_ = 0;
+  Bytes unprotected_;
+
+  Bytes ciphertext_;  // what came before the key
+  std::unique_ptr<ContentDecryptor> decryptor_;
+  bool finished_ = false;
+};
+
+}  // namespace Dedidav::Platform

@@ -1,0 +1,67 @@
+#include "encryption/enveloped_data.h"
+
+#include "encryption/script/arguments.h"
+#include "encryption/script/classes.h"
+#include "script/binding.h"
+
+namespace Dedidav::PKI::CAdES {
+namespace {
+
+class NVEnvelopedDataWrapper : public ScriptableWrapper<CPPCadesNVEnvelopedDataObject> {
+ public:
+  using ScriptableWrapper::ScriptableWrapper;
+
+  std::string StreamEncrypt(std::string_view piece, std::optional<NPVariant> final) {
+    std::string out;
+    CheckHr(impl().StreamEncrypt(piece, IsFinalPiece(final), &out));
+    return out;
+  }
+
+  std::string StreamDecrypt(std::string_view piece, std::optional<NPVariant> final) {
+    std::string out;
+    CheckHr(impl().StreamDecrypt(piece, IsFinalPiece(final), &out));
+    return out;
+  }
+};
+
+using AlgorithmWrapper = ScriptableWrapper<CPPCadesNVAlgorithmObject>;
+using RecipientsWrapper = CollectionWrapper<CPPCadesNVEnvelopedDataObject::Recipients>;
+
+}  // namespace
+
+ScriptableClass g_npClassNVEnvelopedData;
+ScriptableClass g_npClassAlgorithm;
+ScriptableClass g_npClassRecipients;
+
+void RegisterNVEnvelopedDataMembers() {
+  using Enveloped = CPPCadesNVEnvelopedDataObject;
+  using Wrapper = NVEnvelopedDataWrapper;
+  Members<Wrapper>(g_npClassNVEnvelopedData)
+      .Method<&Enveloped::Encrypt>("Encrypt", {.required = 0, .parentsDialogs = true})
+      .Method<&Enveloped::Decrypt>("Decrypt", {.parentsDialogs = true})
+      .Method<&Wrapper::StreamEncrypt>("StreamEncrypt", {.required = 1})
+      .Method<&Wrapper::StreamDecrypt>("StreamDecrypt", {.required = 1, .parentsDialogs = true})
+      .Property<&Enveloped::get_Content, &Enveloped::put_Content>("Content")
+      .Property<&Enveloped::get_ContentEncoding, &Enveloped::put_ContentEncoding>("ContentEncoding")
+      .ReadOnly<&Enveloped::get_Algorithm>("Algorithm")
+      .ReadOnly<&Enveloped::get_Recipients>("Recipients");
+}
+
+void RegisterAlgorithmMembers() {
+  using Algorithm = CPPCadesNVAlgorithmObject;
+  Members<AlgorithmWrapper>(g_npClassAlgorithm)
+      .Property<&Algorithm::get_Name, &Algorithm::put_Name>("Name")
+      .Property<&Algorithm::get_KeyLength, &Algorithm::put_KeyLength>("KeyLength");
+}
+
+void RegisterRecipientsMembers() {
+  using Recipients = CPPCadesNVEnvelopedDataObject::Recipients;
+  Members<RecipientsWrapper>(g_npClassRecipients)
+      .Method<&Recipients::Add>("Add")
+      .Method<&Recipients::Remove>("Remove")
+      .Method<&Recipients::Clear>("Clear")
+      .Method<&Recipients::get_Item>("Item")
+      .ReadOnly<&Recipients::get_Count>("Count");
+}
+
+}  // namespace Dedidav::PKI::CAdES
