@@ -1,4 +1,5 @@
 from provider.signing import SigningScenario
+from support import wine
 from support.pki import Authority
 
 
@@ -8,11 +9,13 @@ class RsaSignatures(SigningScenario):
         cls.root = Authority(kind="rsa")
         cls.identity = cls.root.issue("Signer", "rsa")
 
+    @wine.cannot("Wine's provider finds no key (NTE_NO_KEY) in the container that the PFX import made")
     def test_imported_key_against_openssl(self):
         self.profile.install(self.identity)
         for digest in "sha1", "sha256", "sha512":
             self.check_both_ways(self.identity, digest)
 
+    @wine.cannot("making a key in Wine fails with ERROR_FILE_NOT_FOUND, whose cause is not yet known")
     def test_new_keys_outlive_their_process(self):
         self.check_new_key(self.root, 1, 2, "sha1")
         self.check_new_key(self.root, 24, 1, "sha256")

@@ -146,7 +146,10 @@ class Profile:
         self.put_in_store("my", base64.b64decode(exported))
 
     def put_in_store(self, name, serialized, machine=False):
-        """Adds an item as an administrator can, also where a page cannot. Gives its file."""
+        """Adds an item as an administrator can, also where a page cannot. Gives its file, where the
+        store is one."""
+        if wine.LOADER:
+            return wine.put_in_store(name, serialized, machine)
         folder = (self.machine_home if machine else self.home) / "stores" / name
         folder.mkdir(parents=True, exist_ok=True)
         position = max((int(file.stem) for file in folder.glob("*.sst")), default=0) + 1

@@ -1,7 +1,9 @@
 """The Windows build's side of a profile: pages run under Wine, in the one prefix of the test run, whose
 state the module leaves in the registry. ZAVUZED_WINE names the loader when the build is that one."""
 
+import hashlib
 import os
+import struct
 import subprocess
 import tempfile
 import unittest
@@ -59,6 +61,26 @@ def forget_state():
 def windows_path(path):
     """The prefix shows the whole file system as drive Z."""
     return "Z:" + os.fspath(path).replace("/", "\\")
+
+
+def put_in_store(name, serialized, machine):
+    """Writes the items of a serialized store where the system keeps a system store's: each item's
+    elements, its properties and then the item itself, under the SHA-1 hash of the item."""
+    root = "HKEY_LOCAL_MACHINE" if machine else "HKEY_CURRENT_USER"
+    folders = {32: "Certificates", 33: "CRLs"}
+    lines, pending, position = [], b"", 8  # after the file's header
+    while position + 12 <= len(serialized):
+        kind, _, size = struct.unpack_from("<III", serialized, position)
+        element = serialized[position:position + 12 + size]
+        position += 12 + size
+        if kind == 0:
+            break
+        pending += element
+        if kind in folders:
+            key = rf"{root}\Software\Microsoft\SystemCertificates\{name}\{folders[kind]}"
+            lines += [rf"[{key}\{hashlib.sha1(element[12:]).hexdigest().upper()}]", '"Blob"=hex:' + pending.hex(","), ""]
+            pending = b""
+    import_registry(lines)
 
 
 def host():
