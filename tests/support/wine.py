@@ -13,6 +13,7 @@ LOADER = os.environ.get("ZAVUZED_WINE")
 
 # What a page can leave behind: our settings and policies, the certificate stores and the key
 # containers of the system's providers.
+_ROOTS = ("HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE")
 _STORES = ["My", "CA", "Root", "AddressBook", "Request", "Trust", "TrustedPeople", "Disallowed"]
 _STATE = [
     r"HKEY_CURRENT_USER\Software\Dedidav",
@@ -22,8 +23,7 @@ _STATE = [
     r"HKEY_CURRENT_USER\Software\Wine\Crypto",
     r"HKEY_LOCAL_MACHINE\Software\Wine\Crypto",
 ] + [rf"{root}\Software\Microsoft\SystemCertificates\{store}\{items}"
-     for root in ("HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE") for store in _STORES
-     for items in ("Certificates", "CRLs", "CTLs")
+     for root in _ROOTS for store in _STORES for items in ("Certificates", "CRLs", "CTLs")
      if not (root == "HKEY_LOCAL_MACHINE" and store == "Root")]  # the system's own roots
 
 
@@ -53,8 +53,7 @@ def import_registry(lines):
 
 def forget_state():
     """As in a new profile on Windows, the standard stores exist, and hold nothing."""
-    stores = [rf"{root}\Software\Microsoft\SystemCertificates\{store}"
-              for root in ("HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE") for store in _STORES]
+    stores = [rf"{root}\Software\Microsoft\SystemCertificates\{store}" for root in _ROOTS for store in _STORES]
     import_registry([f"[-{key}]" for key in _STATE] + [f"[{key}]" for key in stores])
 
 
@@ -78,7 +77,8 @@ def put_in_store(name, serialized, machine):
         pending += element
         if kind in folders:
             key = rf"{root}\Software\Microsoft\SystemCertificates\{name}\{folders[kind]}"
-            lines += [rf"[{key}\{hashlib.sha1(element[12:]).hexdigest().upper()}]", '"Blob"=hex:' + pending.hex(","), ""]
+            name_of_item = hashlib.sha1(element[12:]).hexdigest().upper()
+            lines += [rf"[{key}\{name_of_item}]", '"Blob"=hex:' + pending.hex(","), ""]
             pending = b""
     import_registry(lines)
 

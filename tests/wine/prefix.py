@@ -24,5 +24,10 @@ if sys.argv[1] == "start":
     # A crash is printed, not shown in a dialog that nobody answers.
     subprocess.run([loader, "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog",
                     "/t", "REG_DWORD", "/d", "0", "/f"], timeout=60, **quiet)
+    # Else every message box waits ten seconds for services that are started anew.
+    session = Path(__file__).with_name("session.js")
+    subprocess.Popen([loader, Path(os.environ["ZAVUZED_BUILD"]) / "bin/zavuzed-host.exe", session],
+                     start_new_session=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                     stderr=subprocess.DEVNULL)
 else:
     subprocess.run([server, "-k"], check=False)
