@@ -1,6 +1,6 @@
 # make          the module and the script host, optimised, in build/
 # make run      the same, then a key, a certificate and a signature in a throwaway profile
-# make test     the same, then every test and the Windows builds
+# make test     the same, then every test, the Windows builds and their tests under Wine
 # make bench    the same, then the module's times beside OpenSSL's
 
 PACKAGES := $(shell sed 's/\#.*//' packages.txt)
@@ -55,8 +55,11 @@ test-tsan: packages
 	$(call build,tsan,build/tsan,$(TSAN_TARGETS))
 	$(CTEST) --test-dir build/tsan --tests-regex '$(TSAN_TESTS)'
 
+# The 32-bit module is the product; the 64-bit build runs its tests under Wine.
 test-windows: packages
 	$(call build,win32,build/win32)
+	$(call build,win64,build/win64)
+	$(CTEST) --test-dir build/win64
 
 check-format: packages
 	@clang-format --dry-run --Werror $(SOURCES)

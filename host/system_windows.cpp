@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <memory>
@@ -32,6 +33,10 @@ std::vector<std::string> CommandLine(int, char**) {
 }
 
 LoadedModule::LoadedModule() {
+  // As on a browser's thread, on which the module creates the COM objects of COM mode.
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+    throw std::runtime_error("Cannot start COM");
+  }
   const HMODULE module = LoadLibraryW(L"npzavuzed.dll");  // found in the program's folder
   if (module == nullptr) throw std::runtime_error("Cannot load npzavuzed.dll");
   shutdown_ = EntryPoint<NPError NP_CALL()>(module, "NP_Shutdown");

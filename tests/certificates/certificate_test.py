@@ -5,6 +5,7 @@ from datetime import timedelta
 
 from support.pki import Authority, Identity, openssl
 from support.profile import Scenario
+from support import wine
 
 ROOT = Authority("/C=RU/O=Trust/CN=Test Root", "rsa", extensions={"subjectAltName": "email:root@example.test"})
 KEY = Identity("rsa")
@@ -31,6 +32,8 @@ def usage_period(**bounds):
 
 
 class CertificateTest(Scenario):
+    @wine.cannot("Wine's crypt32 quotes name values that hold spaces, and lacks the names of GOST OIDs and "
+                 "of alternative names")
     def test_fields(self):
         middle = Authority("/O=Trust/OU=Issuing", "rsa", ROOT)
         pem = issue('/C=RU/O=ООО "Ромашка", филиал/INN=001234567890/SNILS=12345678901/CN=Иванов Иван', {
@@ -46,6 +49,7 @@ class CertificateTest(Scenario):
             "oldAuthority": issue("Old", {"2.5.29.10": "DER:300403020780"}),
         })
 
+    @wine.cannot("Wine's crypt32 decodes a damaged extended key usage as absent")
     def test_views(self):
         numbers = openssl("rsa", "-in", KEY.key, "-RSAPublicKey_out", "-outform", "DER")
         self.profile.run("views.js", {
@@ -69,6 +73,7 @@ class CertificateTest(Scenario):
             "damaged": issue("Damaged", usage_period(starts="20201301000000Z")),
         })
 
+    @wine.cannot("Wine's crypt32 quotes name values that hold spaces")
     def test_crls(self):
         def crl(*extensions):
             (ROOT.folder / "crl.cnf").write_text("\n".join([
@@ -86,6 +91,7 @@ class CertificateTest(Scenario):
             "thumbprint": hashlib.sha1(full).hexdigest().upper(), "keyId": key_id.decode().replace(":", ""),
         })
 
+    @wine.cannot("Wine's crypt32 finds no certificate by a part of its subject or issuer")
     def test_find(self):
         other = Authority("Other Root", "rsa")
         template = "1.3.6.1.4.1.311.20.2"
@@ -103,6 +109,7 @@ class CertificateTest(Scenario):
             issue("damaged", {oid: "DER:0500" for oid in ("2.5.29.15", "2.5.29.32", template)}, other),
         ]})
 
+    @wine.cannot("Wine's crypt32 orders chains and flags their errors otherwise")
     def test_validation_result(self):
         middle = Authority("Middle", "rsa", ROOT)
         self.profile.trust(ROOT)
@@ -112,6 +119,7 @@ class CertificateTest(Scenario):
             "expired": issue("Expired", issuer=middle, starts=timedelta(days=-9), ends=timedelta(days=-2)),
         })
 
+    @wine.cannot("Wine's crypt32 keeps no archived mark in a system store")
     def test_archived_mark_is_kept_in_the_store(self):
         self.profile.run("archived.js", ROOT.der)
         counts = self.profile.run("""output([0, 0x100].map(function (mode) {

@@ -1,4 +1,5 @@
 from provider.signing import SigningScenario
+from support import wine
 from support.pki import Authority
 
 
@@ -8,11 +9,13 @@ class RsaSignatures(SigningScenario):
         cls.root = Authority(kind="rsa")
         cls.identity = cls.root.issue("Signer", "rsa")
 
+    @wine.cannot("Wine finds no key (NTE_NO_KEY) for a certificate whose key came from a PFX file")
     def test_imported_key_against_openssl(self):
         self.profile.install(self.identity)
         for digest in "sha1", "sha256", "sha512":
             self.check_both_ways(self.identity, digest)
 
+    @wine.cannot("Wine's crypt32 has no encoder for X509_CERT_REQUEST_TO_BE_SIGNED, so a request cannot be signed")
     def test_new_keys_outlive_their_process(self):
         self.check_new_key(self.root, 1, 2, "sha1")
         self.check_new_key(self.root, 24, 1, "sha256")

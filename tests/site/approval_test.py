@@ -1,6 +1,6 @@
 """Which pages get objects."""
 
-from support import HKCU, HKLM, Scenario
+from support import HKCU, HKLM, Scenario, wine
 
 USER_KEY = HKCU + r"\Software\Dedidav\Zavuzed"
 POLICY = r"\Software\Policies\Dedidav\Zavuzed"
@@ -26,8 +26,10 @@ def policy(root, *sites, **switches):
 class Approval(Scenario):
     def verdict(self, profile, url, approve=False):
         first, _ = profile.run(TRY_TWICE, url=url, approve=approve)
-        if profile.dialogs():
+        asked = profile.dialogs()
+        if asked or first.endswith(" (0x000004C7)"):
             self.assertTrue(first.endswith(" (0x000004C7)"), first)
+            self.assertTrue(asked or wine.LOADER, "refused without asking")  # Windows asks no script
             return PROMPTED
         if first.endswith(" (0x80072EE5)"):
             return MALFORMED
@@ -39,6 +41,8 @@ class Approval(Scenario):
             profile.set_registry(key, values)
         self.assertEqual({url: self.verdict(profile, url, approve) for url in verdicts}, verdicts, registry)
 
+    @wine.cannot("Wine canonicalises addresses otherwise than our layer: it keeps the letter case of host names "
+                 "and decodes escaped line ends")
     def test_the_users_list(self):
         self.check(user_list("https://a.test", "http://*.b.test", "https://path.test/", "https://x*.c.test"), {
             "https://a.test/page?query#fragment": APPROVED,
@@ -66,6 +70,8 @@ class Approval(Scenario):
             "https://evil.test%40a.test/": MALFORMED,
         })
 
+    @wine.cannot("Wine canonicalises addresses otherwise than our layer: it keeps the letter case of host names "
+                 "and decodes escaped line ends")
     def test_the_host_is_not_asked_about_a_site_that_could_be_script(self):
         self.check({}, {
             "file:///page.html": APPROVED,
@@ -96,6 +102,7 @@ class Approval(Scenario):
     def test_a_damaged_list_trusts_nothing(self):
         self.check({USER_KEY: {"TrustedSites": "https://a.test"}}, {"https://a.test/": PROMPTED})
 
+    @wine.cannot("the system's message box has no scripted user to answer it")
     def test_a_yes_holds_for_the_process_and_a_no_not_at_all(self):
         for url, site in [("https://a.test:8443/page?query", "https://a.test"),
                           ("file:///one/../page.html?query", "page.html")]:
@@ -114,6 +121,8 @@ class Approval(Scenario):
 class SettingsPage(Scenario):
     FIREFOX = "moz-extension://01234567-89ab-cdef-0123-456789ABCDEF/trusted_sites.html"
 
+    @wine.cannot("Wine canonicalises addresses otherwise than our layer: it keeps the letter case of host names "
+                 "and decodes escaped line ends")
     def test_a_saved_site_is_approved_in_the_next_process(self):
         self.profile.run("edit_trusted_sites.js", url=self.FIREFOX, approve=False)
         self.assertEqual(self.profile.run(TRY_TWICE, url="https://www.b.test/", approve=False), ["created"] * 2)

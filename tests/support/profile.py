@@ -9,6 +9,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
+from . import wine
 from .enrollment import Applicant
 
 SUPPORT = Path(__file__).parent
@@ -51,6 +52,8 @@ class Profile:
             ZAVUZED_TEST_DIALOGS=str(self.folder),
         )
         self.answer()
+        if wine.LOADER:
+            wine.forget_state()
 
     def __enter__(self):
         return self
@@ -60,13 +63,15 @@ class Profile:
 
     def set_registry(self, key, values):
         """A number is a REG_DWORD, a text a REG_SZ, a list a REG_MULTI_SZ."""
+        lines = [f"[{key}]"] + [f"{_quoted(name)}={_registry_value(value)}" for name, value in values.items()]
+        if wine.LOADER:
+            wine.import_registry(lines)
+            return
         file = self.home / "user.reg" if key.startswith(HKCU) else self.machine_home / "machine.reg"
         file.parent.mkdir(mode=0o700, exist_ok=True)
-        lines = [] if file.exists() else ["Windows Registry Editor Version 5.00"]
-        lines += ["", f"[{key}]"]
-        lines += [f"{_quoted(name)}={_registry_value(value)}" for name, value in values.items()]
+        header = [] if file.exists() else ["Windows Registry Editor Version 5.00"]
         with file.open("a") as out:
-            print(*lines, sep="\n", file=out)
+            print(*header, "", *lines, sep="\n", file=out)
 
     def answer(self, *answers):
         """Queues the user's next answers: True or False to a question, a text to a PIN request.
@@ -96,7 +101,11 @@ class Profile:
         prelude = f"eval({json.dumps((SUPPORT / 'harness.js').read_text())}); "
         prelude += f"var input = {json.dumps(input, default=_to_json)}; "
         script.write_text(prelude + ((self._pages / page).read_text() if is_file else page))
-        words = [(BUILD / "tests/modules" / module if module else BUILD) / "bin/zavuzed-host"]
+        if wine.LOADER:
+            assert module is None, "the Windows build has no test modules"
+            words = wine.host()
+        else:
+            words = [(BUILD / "tests/modules" / module if module else BUILD) / "bin/zavuzed-host"]
         for name, value in options.items():
             words += ["--" + name.replace("_", "-"), value]
         return words + ["--approve"] * approve + [script]
@@ -137,7 +146,10 @@ class Profile:
         self.put_in_store("my", base64.b64decode(exported))
 
     def put_in_store(self, name, serialized, machine=False):
-        """Adds an item as an administrator can, also where a page cannot. Gives its file."""
+        """Adds an item as an administrator can, also where a page cannot. Gives its file, where the
+        store is one."""
+        if wine.LOADER:
+            return wine.put_in_store(name, serialized, machine)
         folder = (self.machine_home if machine else self.home) / "stores" / name
         folder.mkdir(parents=True, exist_ok=True)
         position = max((int(file.stem) for file in folder.glob("*.sst")), default=0) + 1
