@@ -86,7 +86,8 @@ class Choices {
 
   // A short text from the rest of the input.
   std::string Text() {
-    const std::size_t length = std::min<std::size_t>(Next() % 64, input_.size());
+    const std::size_t wanted = Next() % 64;
+    const std::size_t length = std::min(wanted, input_.size());
     std::string text(Fuzz::NarrowText(input_.first(length)));
     input_ = input_.subspan(length);
     return text;

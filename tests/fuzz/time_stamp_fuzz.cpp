@@ -14,6 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stamp.Import(token.data(), Size(token));
   });
   Guard([&] { ReadStamp(token); });
-  Guard([&] { VerifyStamp(token, pieces[0], {.offline = true}); });
+  TrustQuery trust;
+  trust.offline = true;
+  Guard([&] { VerifyStamp(token, pieces[0], trust); });
   return 0;
 }
