@@ -84,16 +84,21 @@ class Choices {
   BYTE Next() { return Fuzz::TakeByte(input_); }
   std::size_t Below(std::size_t bound) { return bound == 0 ? 0 : Next() % bound; }
 
-  // A short text from the rest of the input.
-  std::string Text() {
-    const std::size_t wanted = Next() % 64;
+  // A text from the rest of the input: a short one, or one as long as a message or a certificate.
+  std::string Text() { return TextOf(Next() % 64); }
+  std::string LongText() {
+    const std::size_t high = Next();
+    return TextOf(high << 8 | Next());
+  }
+
+ private:
+  std::string TextOf(std::size_t wanted) {
     const std::size_t length = std::min(wanted, input_.size());
     std::string text(Fuzz::NarrowText(input_.first(length)));
     input_ = input_.subspan(length);
     return text;
   }
 
- private:
   ByteView input_;
 };
 
@@ -199,7 +204,7 @@ class Session {
 
   OwnedVariant Argument(const std::vector<ObjectRef>& objects, Choices& choices) {
     NPVariant value{};
-    switch (choices.Next() % 9) {
+    switch (choices.Next() % 10) {
       case 0:
         return OwnedVariant(value);
       case 1:
@@ -221,6 +226,8 @@ class Session {
         return StringToNPVariant(kTexts[choices.Below(std::size(kTexts))]);
       case 6:
         return StringToNPVariant(choices.Text());
+      case 9:
+        return StringToNPVariant(choices.LongText());
       case 7:
         if (NPObject* object = Pick(objects, choices)) {
           return OwnedVariant(ObjectRef(NPN_RetainObject(object)));

@@ -44,16 +44,22 @@ class Material:
     def profile(self):
         """A profile into which the module imported the person's PFX, with trusted sites and policy."""
         profile = Profile()
-        self.serialized = base64.b64decode(profile.run("""
+        self._serialized = base64.b64decode(profile.run("""
             var store = create('CAPICOM.Store');
             store.ImportPFX(input, 'transport', 0);
             output(store.Export());""", self.person.pfx("transport")))
-        profile.put_in_store("my", self.serialized)
+        profile.put_in_store("my", self._serialized)
         profile.set_registry("HKEY_CURRENT_USER\\Software\\Dedidav\\Zavuzed",
                              {"TrustedSites": ["https://fuzz.test", "https://*.fuzz.test"]})
         profile.set_registry("HKEY_LOCAL_MACHINE\\Software\\Policies\\Dedidav\\Zavuzed",
                              {"TrustedSites": ["https://policy.test", "https://*.policy.test"], "Number": 7})
         return profile
+
+    @property
+    def serialized_store(self):
+        """What the module exported of the store into which it imported the PFX."""
+        self.profile  # noqa: B018 (made with the profile)
+        return self._serialized
 
     def files(self, pattern, home=None):
         return [file.read_bytes() for file in sorted((home or self.profile.home).glob(pattern))]
@@ -101,8 +107,7 @@ def _pfx(m):
 def _stores(m):
     bundle = openssl("crl2pkcs7", "-nocrl", "-certfile", m.person.certificate, "-certfile", m.root.certificate,
                      "-outform", "DER")
-    m.profile  # noqa: B018 (makes the serialized store)
-    return [m.serialized, bundle]
+    return [m.serialized_store, bundle]
 
 
 def _signed_messages(m):
@@ -110,6 +115,17 @@ def _signed_messages(m):
     return [bytes([BES]) + frame(b"", m.signed("-nodetach", "-cades")),
             bytes([BES | DETACHED]) + frame(b"signed content", m.signed("-cades")),
             bytes([PLAIN]) + frame(b"", m.signed("-nodetach", identity=m.rsa_person))]
+
+
+def _script_calls(m):
+    """Each makes an object and calls one of its members with a long text that it may take, then reads
+    some properties: see script_objects_fuzz.cpp for what the bytes choose."""
+    CERTIFICATE, STORE, SIGNED_DATA, CREATE, CALL, READ, ONE_ARGUMENT, LONG_TEXT = 0, 1, 26, 0, 2, 3, 1, 9
+    texts = {CERTIFICATE: base64.b64encode(m.person.der), STORE: base64.b64encode(m.serialized_store),
+             SIGNED_DATA: base64.b64encode(m.signed("-nodetach", "-cades"))}
+    return [bytes([CREATE, kind, CALL, 0, member, ONE_ARGUMENT, LONG_TEXT]) + len(text).to_bytes(2, "big") + text
+            + bytes([READ, 0, 5, READ, 0, 9, CALL, 0, 12, 0])
+            for kind, text in texts.items() for member in range(32)]
 
 
 SEEDS = {
@@ -127,8 +143,7 @@ SEEDS = {
     "pfx": _pfx,
     "registry_file": lambda m: [bytes([0]) + m.files("user.reg")[0],
                                 bytes([1]) + m.files("machine.reg", m.profile.machine_home)[0]],
-    "script_objects": lambda m: [bytes(range(0, 256, 3)), bytes([0, 28, 2, 0, 1, 5, 0, 3, 0, 5, 4, 0, 6, 8]),
-                                 bytes([0, 26, 2, 0, 0, 3, 0, 2, 0, 2, 1, 7])],
+    "script_objects": _script_calls,
     "signed_message": _signed_messages,
     "store": _stores,
     "store_folder": lambda m: m.files("stores/my/*.sst"),
