@@ -10,7 +10,6 @@
 #include "plugin/entry_points.h"
 #include "script/browser.h"
 #include "script/conversions.h"
-#include "script/scriptable_object.h"
 
 using namespace Dedidav;
 
@@ -115,7 +114,6 @@ class Session {
     NPVariant root;
     page_->Evaluate("zavuzed", &root);
     root_ = ObjectRef(root.value.objectValue);
-    npp_ = static_cast<ScriptableObject*>(root_.get())->npp();
   }
 
   void Run(Choices& choices) {
@@ -241,7 +239,6 @@ class Session {
   NPPluginFuncs plugin_{};
   std::optional<Host::Page> page_;
   ObjectRef root_;
-  NPP npp_ = nullptr;
 };
 
 }  // namespace
