@@ -2,10 +2,12 @@
 # make run      the same, then a key, a certificate and a signature in a throwaway profile
 # make test     the same, then every test, the Windows builds and their tests under Wine
 # make bench    the same, then the module's times beside OpenSSL's
+# make fuzz     the fuzzers, FUZZ_SECONDS each (ten minutes), side by side on the machine's cores
 
 PACKAGES := $(shell sed 's/\#.*//' packages.txt)
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 SOURCES = $(shell find $(wildcard bench host libs platform src tests) -name '*.h' -o -name '*.cpp')
+FUZZ_SECONDS ?= 600
 CTEST := ctest --output-on-failure --no-tests=error --parallel $(shell nproc)
 
 # $(call build,PRESET,FOLDER[,TARGETS])
@@ -14,7 +16,7 @@ define build
 	cmake --build $(2) $(if $(3),--target $(3))
 endef
 
-.PHONY: all run bench packages test test-release test-asan test-tsan test-windows check-format format clean
+.PHONY: all run bench fuzz packages test test-release test-asan test-tsan test-windows check-format format clean
 .NOTPARALLEL:
 
 all: packages
@@ -35,6 +37,10 @@ packages:
 	  $(SUDO) apt-get update && \
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
 	fi
+
+fuzz: all
+	$(call build,fuzz,build/fuzz,fuzzers)
+	tests/fuzz/run.py fuzz build/fuzz $(FUZZ_SECONDS)
 
 test: check-format run test-release test-asan test-tsan test-windows
 

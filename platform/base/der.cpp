@@ -238,7 +238,9 @@ Bytes Oid(std::string_view dotted, Tag tag) {
   Bytes content;
   for (std::size_t start = 2; start <= dotted.size();) {
     const std::string_view text = dotted.substr(start, dotted.find('.', start) - start);
-    Require(IsDecimal(text), CRYPT_E_ASN1_ERROR);
+    // A leading zero would give a second text for one identifier, which comparisons of the text
+    // miss.
+    Require(IsDecimal(text) && (text.size() == 1 || text[0] != '0'), CRYPT_E_ASN1_ERROR);
     Arc arc(128);
     for (const char digit : text) arc.MultiplyAdd(10, digit - '0');
     if (content.empty()) {

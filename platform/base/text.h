@@ -15,6 +15,14 @@
 #define WIDE(text) u##text
 #endif
 
+// Formats are checked by the GNU C library's rules on every system, also where the C library's
+// own printf would take others (MinGW). Clang has no name for them but printf.
+#ifdef __clang__
+#define PRINTF_FORMAT(text, first) __attribute__((format(printf, text, first)))
+#else
+#define PRINTF_FORMAT(text, first) __attribute__((format(gnu_printf, text, first)))
+#endif
+
 namespace Dedidav {
 
 using WString = std::basic_string<WCHAR>;
@@ -24,9 +32,8 @@ using WStringView = std::basic_string_view<WCHAR>;
 WString ToWide(std::string_view text, UINT codePage = CP_UTF8, DWORD flags = 0);
 std::string ToNarrow(WStringView text, UINT codePage = CP_UTF8);
 
-std::string Format(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
-std::string FormatList(const char* format, std::va_list arguments)
-    __attribute__((format(gnu_printf, 1, 0)));
+std::string Format(const char* format, ...) PRINTF_FORMAT(1, 2);
+std::string FormatList(const char* format, std::va_list arguments) PRINTF_FORMAT(1, 0);
 
 // Changes only the letters A to Z, whatever the locale.
 template <class Char>

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "base/text.h"
+
 // TRACE(kTraceWarning, "Check cont name %s.\n", name.c_str()). The text carries its own line end.
 #define TRACE(level, ...)                                                                    \
   ::Dedidav::TraceMessage(::Dedidav::TraceLocation(__PRETTY_FUNCTION__, __FILE__, __LINE__), \
@@ -49,6 +51,6 @@ class TraceLocation {
 
 // Any thread may call it. The last error and `errno` stay as they were.
 void TraceMessage(const TraceLocation& location, const TraceCategory& category, UINT level,
-                  const char* format, ...) noexcept __attribute__((format(gnu_printf, 4, 5)));
+                  const char* format, ...) noexcept PRINTF_FORMAT(4, 5);
 
 }  // namespace Dedidav

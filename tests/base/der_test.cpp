@@ -23,7 +23,8 @@ TEST(Der, AgreesWithOpenSslOnIdentifiersAndIntegers) {
     EXPECT_EQ(ToHex(Integer(number)), der);
     EXPECT_EQ(Reader(Hex(der)).ReadInteger(), number);
   }
-  for (const char* text : {"", "1", "1.", "3.1", "1.40", "1.2.", "1..2", "1.2.x", "1.-2"}) {
+  for (const char* text :
+       {"", "1", "1.", "3.1", "1.40", "1.2.", "1..2", "1.2.x", "1.-2", "1.02.643", "1.2.00"}) {
     EXPECT_FAILS(CRYPT_E_ASN1_ERROR, Oid(text)) << text;
   }
 }

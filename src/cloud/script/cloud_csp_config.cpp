@@ -1,5 +1,6 @@
 #include "cloud/cloud_csp_config.h"
 
+#include "certificates/certificate.h"
 #include "cloud/script/classes.h"
 #include "script/binding.h"
 

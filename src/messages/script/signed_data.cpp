@@ -1,5 +1,6 @@
 #include "messages/signed_data.h"
 
+#include "certificates/store.h"
 #include "messages/script/classes.h"
 #include "script/binding.h"
 

@@ -1,0 +1,157 @@
+"""The first inputs of each fuzz target, made afresh by openssl and by the module itself.
+
+SEEDS has one line per target: its name, and what makes its seeds from the Material of one run.
+"""
+
+import base64
+import subprocess
+from functools import cached_property
+from pathlib import Path
+
+from support import Authority, Profile, der, openssl
+from support.services import OCSP_SIGNING, TIME_STAMPING, pointers, time_stamper
+
+CLOSED = "http://127.0.0.1:9/"  # the discard port: nobody answers there
+
+
+def frame(*pieces):
+    """The pieces as fuzz_input.h splits them: each but the last behind its length."""
+    return b"".join(len(piece).to_bytes(2, "big") + piece for piece in pieces[:-1]) + pieces[-1]
+
+
+class Material:
+    """Keys, certificates and messages that several targets start from, made once per run."""
+
+    @cached_property
+    def root(self):
+        return Authority("Fuzz Root")
+
+    @cached_property
+    def person(self):
+        return self.root.issue("/CN=Person/O=Fuzz/C=RU/emailAddress=person@fuzz.test", extensions={
+            **pointers(CLOSED + "root.crl", CLOSED + "ocsp"), "subjectAltName": "DNS:fuzz.test, IP:127.0.0.1",
+            "certificatePolicies": "1.2.643.100.113.1", "extendedKeyUsage": "clientAuth, emailProtection"})
+
+    @cached_property
+    def rsa_person(self):
+        return self.root.issue("RSA Person", kind="rsa")
+
+    @cached_property
+    def clock(self):
+        return self.root.issue("Clock", extensions=TIME_STAMPING)
+
+    @cached_property
+    def profile(self):
+        """A profile into which the module imported the person's PFX, with trusted sites and policy."""
+        profile = Profile()
+        self._serialized = base64.b64decode(profile.run("""
+            var store = create('CAPICOM.Store');
+            store.ImportPFX(input, 'transport', 0);
+            output(store.Export());""", self.person.pfx("transport")))
+        profile.put_in_store("my", self._serialized)
+        profile.set_registry("HKEY_CURRENT_USER\\Software\\Dedidav\\Zavuzed",
+                             {"TrustedSites": ["https://fuzz.test", "https://*.fuzz.test"]})
+        profile.set_registry("HKEY_LOCAL_MACHINE\\Software\\Policies\\Dedidav\\Zavuzed",
+                             {"TrustedSites": ["https://policy.test", "https://*.policy.test"], "Number": 7})
+        return profile
+
+    @property
+    def serialized_store(self):
+        """What the module exported of the store into which it imported the PFX."""
+        self.profile  # noqa: B018 (made with the profile)
+        return self._serialized
+
+    def files(self, pattern, home=None):
+        return [file.read_bytes() for file in sorted((home or self.profile.home).glob(pattern))]
+
+    def signed(self, *options, identity=None):
+        identity = identity or self.person
+        return openssl("cms", "-sign", "-binary", "-outform", "DER", "-signer", identity.certificate,
+                       "-inkey", identity.key, "-md", identity.digest, *options, input=b"signed content")
+
+    @cached_property
+    def token(self):
+        request = openssl("ts", "-query", "-sha256", "-cert", input=b"stamped data")
+        reply = time_stamper(self.clock)(request)
+        return openssl("ts", "-reply", "-in", "/dev/stdin", "-token_out", input=reply)
+
+    @cached_property
+    def ocsp_reply(self):
+        responder = self.root.issue("Responder", extensions=OCSP_SIGNING)
+        request = openssl("ocsp", "-issuer", self.root.certificate, "-cert", self.person.certificate, "-no_nonce",
+                          "-reqout", "/dev/stdout")
+        return [openssl("ocsp", "-index", self.root.index, "-CA", self.root.certificate, "-rsigner", signer.certificate,
+                        "-rkey", signer.key, "-rmd", signer.digest, "-reqin", "/dev/stdin", "-respout", "/dev/stdout",
+                        "-ndays", "1", input=request) for signer in (self.root, responder)]
+
+    def subject(self, identity):
+        tbs = der.parse(identity.der)[0]
+        return tbs[5].der
+
+
+def _certificates(m):
+    pem = m.person.certificate.read_bytes()
+    return [m.person.der, m.rsa_person.der, m.root.der, m.clock.der, pem]
+
+
+def _crls(m):
+    m.root.revoke(m.root.issue("Revoked"))
+    return [m.root.crl(), m.root.crl(delta_of=1)]
+
+
+def _pfx(m):
+    return [bytes([flags]) + frame(b"fuzz", identity.pfx("fuzz", *options))
+            for flags, identity, options in ((0, m.person, ()), (1, m.rsa_person, ()), (0, m.rsa_person, ("-nomac",)))]
+
+
+def _stores(m):
+    bundle = openssl("crl2pkcs7", "-nocrl", "-certfile", m.person.certificate, "-certfile", m.root.certificate,
+                     "-outform", "DER")
+    return [m.serialized_store, bundle]
+
+
+def _signed_messages(m):
+    BES, PLAIN, DETACHED = 2, 1, 0x80
+    return [bytes([BES]) + frame(b"", m.signed("-nodetach", "-cades")),
+            bytes([BES | DETACHED]) + frame(b"signed content", m.signed("-cades")),
+            bytes([PLAIN]) + frame(b"", m.signed("-nodetach", identity=m.rsa_person))]
+
+
+def _script_calls(m):
+    """Each makes an object and calls one of its members with a long text that it may take, then reads
+    some properties: see script_objects_fuzz.cpp for what the bytes choose."""
+    CERTIFICATE, STORE, SIGNED_DATA, CREATE, CALL, READ, ONE_ARGUMENT, LONG_TEXT = 0, 1, 26, 0, 2, 3, 1, 9
+    texts = {CERTIFICATE: base64.b64encode(m.person.der), STORE: base64.b64encode(m.serialized_store),
+             SIGNED_DATA: base64.b64encode(m.signed("-nodetach", "-cades"))}
+    return [bytes([CREATE, kind, CALL, 0, member, ONE_ARGUMENT, LONG_TEXT]) + len(text).to_bytes(2, "big") + text
+            + bytes([READ, 0, 5, READ, 0, 9, CALL, 0, 12, 0])
+            for kind, text in texts.items() for member in range(32)]
+
+
+SEEDS = {
+    "address": lambda m: [frame(b"https://page.test:8443/path?query#part", b"https://*.page.test"),
+                          frame(b"http://[::1]/", b"ftp://files.test:2121"),
+                          frame("https://\u043f\u0440\u0438\u043c\u0435\u0440.test/".encode(), b"https://a.test")],
+    "certificate": _certificates,
+    "container_file": lambda m: [bytes([0]) + file for file in m.files("containers/gost/*")] + [
+        bytes([1]) + file for file in m.files("containers/rsa/*")],
+    "crl": _crls,
+    "name": lambda m: [b"\0CN=Person, O=\"Fuzz, Inc\", C=RU, E=person@fuzz.test",
+                       b"\x01OID.1.2.643.3.131.1.1=123456789012; CN=\"a+b\"+SN=Second",
+                       b"\x80" + m.subject(m.person), b"\x80" + m.subject(m.root)],
+    "ocsp": lambda m: [frame(m.person.der, m.root.der, reply) for reply in m.ocsp_reply],
+    "pfx": _pfx,
+    "registry_file": lambda m: [bytes([0]) + m.files("user.reg")[0],
+                                bytes([1]) + m.files("machine.reg", m.profile.machine_home)[0]],
+    "script_objects": _script_calls,
+    "signed_message": _signed_messages,
+    "store": _stores,
+    "store_folder": lambda m: m.files("stores/my/*.sst"),
+    "time_stamp": lambda m: [frame(b"stamped data", m.token)],
+}
+
+
+def write_seeds(name, folder):
+    folder.mkdir(parents=True, exist_ok=True)
+    for index, seed in enumerate(SEEDS[name](Material())):
+        (folder / f"seed-{index}").write_bytes(seed)
