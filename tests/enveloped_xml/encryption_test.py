@@ -4,9 +4,11 @@ the key transport and the cipher text."""
 import base64
 import os
 import re
+import subprocess
 import xml.etree.ElementTree as ElementTree
 from unittest import mock
 
+from support.der import Element, oid, parse
 from support.pki import Authority, openssl
 from support.profile import Scenario
 
@@ -16,6 +18,11 @@ CIPHERS = (25, 35, 36, 45, 46)
 # Those without a MAC, by openssl's name, with the size of their IV and of the UKM that starts the
 # cipher text; the UKM starts with the IV.
 OPENSSL_CIPHERS = {25: ("gost89", 8, 8), 35: ("magma-ctr-acpkm", 4, 12), 45: ("kuznyechik-ctr-acpkm", 8, 16)}
+CIPHER_OIDS = {25: "1.2.643.2.2.21", 35: "1.2.643.7.1.1.5.1.1", 36: "1.2.643.7.1.1.5.1.2", 45: "1.2.643.7.1.1.5.2.1",
+               46: "1.2.643.7.1.1.5.2.2"}
+START_AND_MAC = {25: (8, 0), 35: (12, 0), 36: (12, 8), 45: (16, 0), 46: (16, 16)}
+GOST28147_SBOXES = "1.2.643.7.1.2.5.1.1"
+MAC_ATTRIBUTE = "1.2.643.7.1.0.6.1.1"
 INVALIDARG, INVALID_STATE, BAD_DATA, BAD_ALGID = 0x80070057, 0x8007139F, 0x80090005, 0x80090008
 NO_DECRYPT_CERT = 0x8009200C
 
@@ -93,6 +100,51 @@ class EnvelopedXml(Scenario):
                                        input=value[start:])
                     self.assertEqual(text.decode(), DOCUMENT)
 
+    def test_openssl_opens_each_cipher_as_the_enveloped_message_that_the_document_stands_for(self):
+        # The modes with an OMAC derive their keys from the content key, which openssl enc cannot;
+        # openssl cms does, and checks the MAC.
+        person = self.people["gost256"]
+        certificate = parse(person.der)[0]
+        serial, issuer, key = (certificate[1], certificate[3], certificate[6]) if certificate[0].tag == 0xA0 \
+            else (certificate[0], certificate[2], certificate[5])
+        for cipher in CIPHERS:
+            with self.subTest(cipher=cipher):
+                tree = ElementTree.fromstring(self.encrypt(cipher, ["gost256"]))
+                transported = base64.b64decode(cipher_value(tree.find(f"{DS}KeyInfo/{XENC}EncryptedKey")))
+                value = base64.b64decode(cipher_value(tree))
+                start, mac = START_AND_MAC[cipher]
+                parameters = [octets(value[:start])] + ([oid(GOST28147_SBOXES)] if cipher == 25 else [])
+                recipient = sequence(integer(0), sequence(issuer, serial), key[0], octets(transported))
+                content = sequence(oid("1.2.840.113549.1.7.1"), sequence(oid(CIPHER_OIDS[cipher]), sequence(*parameters)),
+                                   Element(0x80, value[start:len(value) - mac]))
+                fields = [integer(2 if mac else 0), Element(0x31, [recipient]), content]
+                if mac:
+                    fields.append(Element(0xA1, [sequence(oid(MAC_ATTRIBUTE), Element(0x31, [octets(value[-mac:])]))]))
+                message = sequence(oid("1.2.840.113549.1.7.3"), Element(0xA0, [sequence(*fields)]))
+                opened = openssl("cms", "-decrypt", "-binary", "-inform", "DER", "-inkey", person.key,
+                                 "-recip", person.certificate, input=message.der)
+                self.assertEqual(opened.decode(), DOCUMENT)
+
+    def test_xmlsec1_reads_the_frame_and_opens_the_key_of_an_rsa_recipient(self):
+        # It has no GOST cipher, so the text goes under AES with the key that openssl found, in the
+        # place of ours: xmlsec1 gives it back only when it finds our EncryptedKey and opens it to
+        # that key.
+        document = self.encrypt(25, ["rsa"])
+        tree = ElementTree.fromstring(document)
+        key = openssl("pkeyutl", "-decrypt", "-inkey", self.people["rsa"].key,
+                      input=base64.b64decode(cipher_value(tree.find(f"{DS}KeyInfo/{XENC}EncryptedKey"))))
+        iv = os.urandom(16)
+        text = "<a>Привет</a>".encode()
+        aes = iv + openssl("enc", "-aes-256-cbc", "-K", key.hex(), "-iv", iv.hex(), input=text)
+        changed = re.sub(r'Algorithm="[^"]*gost28147"', f'Algorithm="{XENC[1:-1]}aes256-cbc"', document)
+        changed = changed.replace(cipher_value(tree), base64.b64encode(aes).decode())
+        file = self.profile.folder / "aes.xml"
+        file.write_text(changed)
+        done = subprocess.run(["xmlsec1", "decrypt", "--privkey-pem", str(self.people["rsa"].key), str(file)],
+                              capture_output=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stdout, text)
+
     def test_a_changed_cipher_text_under_a_mac_does_not_open(self):
         for cipher in 36, 46:
             with self.subTest(cipher=cipher):
@@ -161,3 +213,15 @@ FAILURES = """
 def cipher_value(element):
     return element.find(f"{XENC}CipherData/{XENC}CipherValue").text
 
+
+
+def sequence(*children):
+    return Element(0x30, list(children))
+
+
+def octets(data):
+    return Element(0x04, data)
+
+
+def integer(value):
+    return Element(0x02, bytes([value]))
