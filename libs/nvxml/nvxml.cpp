@@ -4,6 +4,7 @@
 
 #include "crypt32/message.h"
 #include "nvxml/document.h"
+#include "nvxml/encryption.h"
 #include "nvxml/signature_check.h"
 #include "nvxml/signature_maker.h"
 #include "signing/boundary.h"
@@ -72,6 +73,23 @@ class VerificationResult : public XadesVerificationInfoArray {
   std::vector<XadesVerificationInfo> entries_;
 };
 
+// CryptoAPI's blocks, which may grow as CryptoAPI's own do.
+template <class T>
+const T& MessageBlock(const T* block) {
+  Require(Given(block).cbSize >= sizeof(T), E_INVALIDARG);
+  return *block;
+}
+
+// The user's and the machine's "My" stores, read-only.
+std::vector<StoreHandle> PersonalStores() {
+  std::vector<StoreHandle> stores;
+  for (const DWORD location : {CERT_SYSTEM_STORE_CURRENT_USER, CERT_SYSTEM_STORE_LOCAL_MACHINE}) {
+    stores.emplace_back(Check(CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0,
+                                            location | CERT_STORE_READONLY_FLAG, WIDE("My"))));
+  }
+  return stores;
+}
+
 }  // namespace
 }  // namespace Dedidav::Xml
 
@@ -117,6 +135,40 @@ BOOL XadesVerify(const XadesVerifyMessageParams* params, LPCSTR xpath, const BYT
     auto* const result = new VerificationResult(std::move(verdicts));
     out = result;
     CheckHr(result->FirstFailure());
+  });
+}
+
+BOOL CryptEncryptXml(const CRYPT_ENCRYPT_MESSAGE_PARA* params, DWORD recipientCount,
+                     const PCCERT_CONTEXT* recipients, const BYTE* document, DWORD size,
+                     CRYPT_DATA_BLOB** encryptedDocument) {
+  return GuardApi([&] {
+    CRYPT_DATA_BLOB*& out = Given(encryptedDocument);
+    const CRYPT_ENCRYPT_MESSAGE_PARA& parameters = MessageBlock(params);
+    Require(parameters.dwMsgEncodingType == 0 || parameters.dwMsgEncodingType == kAsnEncoding,
+            E_INVALIDARG);
+    Require(parameters.hCryptProv == 0 && parameters.pvEncryptionAuxInfo == nullptr &&
+                parameters.dwFlags == 0 && parameters.dwInnerContentType == 0,
+            E_INVALIDARG);
+    const char* const cipher = &Given(parameters.ContentEncryptionAlgorithm.pszObjId);
+    Require(recipientCount != 0 && recipients != nullptr, E_INVALIDARG);
+    const std::span<const PCCERT_CONTEXT> list(recipients, recipientCount);
+    for (const PCCERT_CONTEXT recipient : list) Given(recipient);
+    out = new BlobResult(EncryptDocument(Platform::InputOf(document, size), cipher, list));
+  });
+}
+
+BOOL CryptDecryptXml(const CRYPT_DECRYPT_MESSAGE_PARA* params, const BYTE* document, DWORD size,
+                     CRYPT_DATA_BLOB** decryptedDocument) {
+  return GuardApi([&] {
+    CRYPT_DATA_BLOB*& out = Given(decryptedDocument);
+    const CRYPT_DECRYPT_MESSAGE_PARA& parameters = MessageBlock(params);
+    Require(parameters.cCertStore == 0 || parameters.rghCertStore != nullptr, E_INVALIDARG);
+    const std::vector<StoreHandle> personal =
+        parameters.cCertStore == 0 ? PersonalStores() : std::vector<StoreHandle>();
+    std::vector<HCERTSTORE> stores(parameters.rghCertStore,
+                                   parameters.rghCertStore + parameters.cCertStore);
+    for (const StoreHandle& store : personal) stores.push_back(store.get());
+    out = new BlobResult(DecryptDocument(Platform::InputOf(document, size), stores));
   });
 }
 

@@ -1,7 +1,8 @@
 // The XML library: signs XML documents and verifies their signatures (W3C XML Signature, with the
-// XAdES properties of a time-stamped signature, ETSI EN 319 132-1). Documents travel as the bytes
-// of their text. Every function answers FALSE on failure and leaves the reason in the last error;
-// what a function hands out goes back through the matching Xades free function.
+// XAdES properties of a time-stamped signature, ETSI EN 319 132-1), and encrypts and decrypts them
+// for recipients' certificates (W3C XML Encryption). Documents travel as the bytes of their text.
+// Every function answers FALSE on failure and leaves the reason in the last error; what a function
+// hands out goes back through the matching Xades free function.
 //
 // Documents are taken as hostile: nothing outside the document is ever loaded (no external entity
 // or DTD, no URI but a reference into the document itself, no XSLT), and a document that declares
@@ -129,6 +130,23 @@ int XadesGetSignerCount(LPCSTR xpath, const BYTE* document, DWORD size);
 // entry; FALSE with `info` left null means that the document could not be examined.
 BOOL XadesVerify(const XadesVerifyMessageParams* params, LPCSTR xpath, const BYTE* document,
                  DWORD size, XadesVerificationInfoArray** info);
+
+// Encrypts the whole text of a document, which must be well-formed, for each recipient: an
+// EncryptedData with one EncryptedKey per recipient, which names the recipient by its certificate.
+// `params` names the cipher by its OID in ContentEncryptionAlgorithm, one of the GOST 28147-89 and
+// GOST R 34.12-2015 ciphers of enveloped messages; its encoding type may be 0, and no provider,
+// auxiliary information or flag is taken. A cipher or a recipient's key that has no identifier in
+// XML gives NTE_BAD_ALGID.
+BOOL CryptEncryptXml(const CRYPT_ENCRYPT_MESSAGE_PARA* params, DWORD recipientCount,
+                     const PCCERT_CONTEXT* recipients, const BYTE* document, DWORD size,
+                     CRYPT_DATA_BLOB** encryptedDocument);
+
+// Gives back exactly the text that was encrypted, with the key of a recipient whose certificate is
+// in the stores of `params`, or when it names none, in the user's or the machine's "My" store.
+// CRYPT_E_NO_DECRYPT_CERT when there is no such key; NTE_BAD_DATA for a document that is no
+// EncryptedData or a cipher text whose MAC does not match.
+BOOL CryptDecryptXml(const CRYPT_DECRYPT_MESSAGE_PARA* params, const BYTE* document, DWORD size,
+                     CRYPT_DATA_BLOB** decryptedDocument);
 
 // Each takes null too. The blob may be any that the library handed out.
 BOOL XadesFreeBlob(CRYPT_DATA_BLOB* blob);

@@ -87,23 +87,12 @@ HRESULT CPPCadesNVEnvelopedDataObject::put_ContentEncoding(ContentEncoding encod
   return S_OK;
 }
 
-// A recipient object that holds no certificate is refused, as the list's being empty is.
-std::vector<PCCERT_CONTEXT> CPPCadesNVEnvelopedDataObject::RecipientContexts() const {
-  Require(!recipients_->items().empty(), kInvalidState);
-  std::vector<PCCERT_CONTEXT> contexts;
-  for (const auto& recipient : recipients_->items()) {
-    Require(recipient && recipient->GetContext(), kInvalidState);
-    contexts.push_back(recipient->GetContext().get());
-  }
-  return contexts;
-}
-
 HRESULT CPPCadesNVEnvelopedDataObject::Encrypt(EncodingType encoding, std::string* message) {
   return Guard([&] {
     Require(IsKnown(encoding), E_INVALIDARG);
     encryptProvider_ = AcquireVerifyContext(PROV_GOST_2012_256);
     CadesUtils::CheckProvType(encryptProvider_.get());
-    std::vector<PCCERT_CONTEXT> recipients = RecipientContexts();
+    std::vector<PCCERT_CONTEXT> recipients = RecipientContexts(*recipients_);
     std::string oid = EncryptionAlgorithmToOid(*algorithm_);
     CRYPT_ENCRYPT_MESSAGE_PARA parameters{};
     parameters.cbSize = sizeof parameters;
@@ -138,7 +127,7 @@ HRESULT CPPCadesNVEnvelopedDataObject::Decrypt(ByteView text) {
 }
 
 void CPPCadesNVEnvelopedDataObject::StartEncryption() {
-  std::vector<PCCERT_CONTEXT> recipients = RecipientContexts();
+  std::vector<PCCERT_CONTEXT> recipients = RecipientContexts(*recipients_);
   std::vector<PCERT_INFO> infos;
   for (const PCCERT_CONTEXT recipient : recipients) infos.push_back(recipient->pCertInfo);
   std::string oid = EncryptionAlgorithmToOid(*algorithm_);

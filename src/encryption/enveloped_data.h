@@ -7,6 +7,7 @@
 #include "base/crypt_handles.h"
 #include "certificates/certificate.h"
 #include "encryption/algorithm.h"
+#include "encryption/recipients.h"
 #include "support/cert_store.h"
 #include "support/collection.h"
 #include "support/encoding.h"
@@ -17,7 +18,7 @@ namespace Dedidav::PKI::CAdES {
 // pieces. A message opens with the key of a certificate in the user's or the machine's "My" store.
 class CPPCadesNVEnvelopedDataObject {
  public:
-  using Recipients = CPPCadesCollection<CPPCadesNVCertificateObject>;
+  using Recipients = CAdES::Recipients;
 
   HRESULT get_Recipients(std::shared_ptr<Recipients>* recipients) const;
   HRESULT get_Algorithm(std::shared_ptr<CPPCadesNVAlgorithmObject>* algorithm) const;
@@ -39,7 +40,6 @@ class CPPCadesNVEnvelopedDataObject {
  private:
   enum class Streaming { kNone, kEncrypting, kDecrypting };
 
-  std::vector<PCCERT_CONTEXT> RecipientContexts() const;
   void StartEncryption();
   void DecryptPending(bool final, std::string* out);
   bool FindDecryptKey();

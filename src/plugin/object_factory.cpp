@@ -58,6 +58,7 @@ const FactoryRow ObjectFactoryTable[] = {
     {"zidariz.certificate", g_npClassCertificate},
     {"zidariz.cloudcspconfig", g_npClassCloudCspConfig},
     {"zidariz.crl", g_npClassCRL},
+    {"zidariz.envelopedxml", g_npClassEnvelopedXML},
     {"zidariz.hasheddata", g_npClassHashedData},
     {"zidariz.idscanner", g_npClassIDScanner},
     {"zidariz.nvattribute", g_npClassNVAttribute},

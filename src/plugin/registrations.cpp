@@ -68,6 +68,7 @@ void RegisterScriptClasses() {
   RegisterSymmetricAlgorithmMembers();
 
   // xml
+  RegisterEnvelopedXMLMembers();
   RegisterSignedXMLMembers();
 
   // enrollment

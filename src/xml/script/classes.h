@@ -5,8 +5,10 @@
 
 namespace Dedidav::PKI::CAdES {
 
+extern ScriptableClass g_npClassEnvelopedXML;
 extern ScriptableClass g_npClassSignedXML;
 
+void RegisterEnvelopedXMLMembers();
 void RegisterSignedXMLMembers();
 
 }  // namespace Dedidav::PKI::CAdES
