@@ -49,8 +49,10 @@ CanonicalUrl CanonicalizeUrl(WStringView address) {
   parts.dwStructSize = sizeof parts;
   parts.dwSchemeLength = parts.dwHostNameLength = 1;  // asks for pointers into the text
   Check(InternetCrackUrlW(text.c_str(), Size(text), 0, &parts));
-  return {text, PartOf(parts.lpszScheme, parts.dwSchemeLength), parts.nScheme,
-          PartOf(parts.lpszHostName, parts.dwHostNameLength), parts.nPort};
+  // A scheme and a host name are the same in any letter case, and their canonical form is lower
+  // case; the system's canonical form of an address does not promise to fold them.
+  return {text, ToLowerAscii(PartOf(parts.lpszScheme, parts.dwSchemeLength)), parts.nScheme,
+          ToLowerAscii(PartOf(parts.lpszHostName, parts.dwHostNameLength)), parts.nPort};
 }
 
 }  // namespace Dedidav

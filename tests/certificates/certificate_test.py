@@ -32,8 +32,6 @@ def usage_period(**bounds):
 
 
 class CertificateTest(Scenario):
-    @wine.cannot("Wine's crypt32 quotes name values that hold spaces, and lacks the names of GOST OIDs and "
-                 "of alternative names")
     def test_fields(self):
         middle = Authority("/O=Trust/OU=Issuing", "rsa", ROOT)
         pem = issue('/C=RU/O=ООО "Ромашка", филиал/INN=001234567890/SNILS=12345678901/CN=Иванов Иван', {
@@ -49,7 +47,6 @@ class CertificateTest(Scenario):
             "oldAuthority": issue("Old", {"2.5.29.10": "DER:300403020780"}),
         })
 
-    @wine.cannot("Wine's crypt32 decodes a damaged extended key usage as absent")
     def test_views(self):
         numbers = openssl("rsa", "-in", KEY.key, "-RSAPublicKey_out", "-outform", "DER")
         self.profile.run("views.js", {
@@ -73,7 +70,6 @@ class CertificateTest(Scenario):
             "damaged": issue("Damaged", usage_period(starts="20201301000000Z")),
         })
 
-    @wine.cannot("Wine's crypt32 quotes name values that hold spaces")
     def test_crls(self):
         def crl(*extensions):
             (ROOT.folder / "crl.cnf").write_text("\n".join([
@@ -91,7 +87,6 @@ class CertificateTest(Scenario):
             "thumbprint": hashlib.sha1(full).hexdigest().upper(), "keyId": key_id.decode().replace(":", ""),
         })
 
-    @wine.cannot("Wine's crypt32 finds no certificate by a part of its subject or issuer")
     def test_find(self):
         other = Authority("Other Root", "rsa")
         template = "1.3.6.1.4.1.311.20.2"
@@ -109,7 +104,6 @@ class CertificateTest(Scenario):
             issue("damaged", {oid: "DER:0500" for oid in ("2.5.29.15", "2.5.29.32", template)}, other),
         ]})
 
-    @wine.cannot("Wine's crypt32 orders chains and flags their errors otherwise")
     def test_validation_result(self):
         middle = Authority("Middle", "rsa", ROOT)
         self.profile.trust(ROOT)

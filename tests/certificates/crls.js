@@ -4,7 +4,7 @@ test('fields are those that openssl wrote', function () {
   equal([crl.ThisUpdate, crl.NextUpdate, crl.CRLNextPublish],
         ['2024-02-29T10:11:12.000Z', '2051-01-01T00:00:00.000Z', '2030-01-02T03:04:05.000Z']);
   equal(crl.Export(0).replace(/\r\n/g, ''), input.full);
-});
+}, "Wine's crypt32 quotes name values that hold spaces");
 
 test('Import replaces the list, and a failed one leaves none', function () {
   var crl = crlOf(input.full);

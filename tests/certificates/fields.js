@@ -10,7 +10,7 @@ test('fields are those that openssl shows', function () {
   equal(certificate.ValidFromDate.toISOString(), input.from);
   equal(certificate.ValidToDate.toISOString(), input.to);
   equal(certificate.HasPrivateKey(), false);
-});
+}, "Wine lacks the names of the OIDs of SNILS and INN, and quotes name values that hold spaces");
 
 test('GetInfo prefers alternative names and falls back on the distinguished name', function () {
   function names(of) {
@@ -23,7 +23,7 @@ test('GetInfo prefers alternative names and falls back on the distinguished name
   [-1, 8, 99].forEach(function (type) {
     fails(E.INVALIDARG, function () { certificate.GetInfo(type); }, 'type ' + type);
   });
-});
+}, "Wine's CertGetNameString takes no e-mail, UPN or DNS name from the alternative names");
 
 test('roles', function () {
   var roles = ['root', 'middle', 'oldAuthority', 'noAlternatives', 'pem'].map(function (name) {

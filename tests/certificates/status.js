@@ -1,4 +1,6 @@
 var NOT_TIME_VALID = 1;
+var WINE_LACKS_REVOCATION = "Wine's chains find no CRL for a certificate without distribution points, and flag its " +
+    'revocation as unknown and offline';
 
 var store = memoryStore([], input.crls);
 
@@ -17,7 +19,7 @@ test('the status follows the additional store', function () {
   equal([status.Result, chainOf(status)], [true, ['Good', 'Middle', 'Test Root']]);
   equal(items(status.ErrorStatuses), [0, 0, 0]);
   equal(earlier.Count, 1);
-});
+}, WINE_LACKS_REVOCATION);
 
 test('errors are reported for the certificate that has them', function () {
   var certificate = certificateOf(input.expired);
@@ -25,7 +27,7 @@ test('errors are reported for the certificate that has them', function () {
   var status = certificate.IsValid(), errors = status.ErrorStatuses;
   equal([status.Result, errors(1) & NOT_TIME_VALID, errors(2), errors(3)], [false, NOT_TIME_VALID, 0, 0]);
   fails(E.INVALIDARG, function () { errors.Item(4); });
-});
+}, WINE_LACKS_REVOCATION);
 
 test('the additional store must be an open store', function () {
   var certificate = certificateOf(input.good);

@@ -37,7 +37,7 @@ test('a missing extension gives an empty view, a damaged one an error every time
   });
   equal([bare.ExtendedKeyUsage().EKUs.Count, bare.Extensions().Count], [0, 0]);
   equal(damaged.GetInfo(100), 'LEAF');
-});
+}, "Wine's crypt32 decodes a damaged extended key usage as absent");
 
 test('public key', function () {
   var key = full.PublicKey();

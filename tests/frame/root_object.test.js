@@ -21,7 +21,7 @@ test('the last error is the text of the last exception, and stays', function () 
   ok(raised.indexOf('Unknown error') < 0, raised);
   create('zidariz.cadestools');
   equal(zavuzed.getLastError(), raised);
-});
+}, "Wine's system messages lack the text of 0x80040154");
 
 test('members can be tested for and listed', function () {
   var tools = create('zidariz.cadestools'), names = [];

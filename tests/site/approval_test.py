@@ -41,8 +41,6 @@ class Approval(Scenario):
             profile.set_registry(key, values)
         self.assertEqual({url: self.verdict(profile, url, approve) for url in verdicts}, verdicts, registry)
 
-    @wine.cannot("Wine canonicalises addresses otherwise than our layer: it keeps the letter case of host names "
-                 "and decodes escaped line ends")
     def test_the_users_list(self):
         self.check(user_list("https://a.test", "http://*.b.test", "https://path.test/", "https://x*.c.test"), {
             "https://a.test/page?query#fragment": APPROVED,
@@ -70,8 +68,8 @@ class Approval(Scenario):
             "https://evil.test%40a.test/": MALFORMED,
         })
 
-    @wine.cannot("Wine canonicalises addresses otherwise than our layer: it keeps the letter case of host names "
-                 "and decodes escaped line ends")
+    @wine.cannot("Wine canonicalises the line ends of these file addresses otherwise than our layer, so that "
+                 "the host is asked about them, and approves")
     def test_the_host_is_not_asked_about_a_site_that_could_be_script(self):
         self.check({}, {
             "file:///page.html": APPROVED,
@@ -121,8 +119,6 @@ class Approval(Scenario):
 class SettingsPage(Scenario):
     FIREFOX = "moz-extension://01234567-89ab-cdef-0123-456789ABCDEF/trusted_sites.html"
 
-    @wine.cannot("Wine canonicalises addresses otherwise than our layer: it keeps the letter case of host names "
-                 "and decodes escaped line ends")
     def test_a_saved_site_is_approved_in_the_next_process(self):
         self.profile.run("edit_trusted_sites.js", url=self.FIREFOX, approve=False)
         self.assertEqual(self.profile.run(TRY_TWICE, url="https://www.b.test/", approve=False), ["created"] * 2)

@@ -9,7 +9,7 @@ test('the standard stores exist, empty, at both locations and in any letter case
       equal([store.Location, store.Name, store.Certificates.Count, store.CRLs.Count], [location, name, 0, 0]);
     });
   });
-});
+}, "the machine's ROOT store of a Windows profile holds the system's roots");
 
 test('the default is the personal store of the user', function () {
   var store = create('Zidariz.Store');
@@ -44,7 +44,7 @@ test('a store is never created, and a failed opening leaves the object closed', 
   });
   fails(E.INVALID_STATE, function () { store.Export(); });
   store.Close();
-});
+}, "Wine's crypt32 ignores CERT_STORE_OPEN_EXISTING_FLAG, and creates the store");
 
 test('empty arguments, and importing into a system store', function () {
   var store = openStore('CA', 1);

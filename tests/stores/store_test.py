@@ -6,6 +6,7 @@ import struct
 from datetime import timedelta
 
 from support.pki import Authority, openssl
+from support import wine
 from support.profile import Scenario
 
 CANCELLED = 0x800704C7
@@ -24,6 +25,8 @@ class StoreTest(Scenario):
         cls.ders = [person.der for person in cls.people]
         cls.thumbprints = [person.thumbprint for person in cls.people]
 
+    @wine.cannot("Wine's crypt32 writes a system store's changes to the registry only when its last handle is closed, "
+                 "so that another handle sees none of them")
     def test_changes_persist_in_order_and_collections_are_snapshots(self):
         self.profile.run("""
             var store = openStore('addressbook', 1), other = openStore('AddressBook');
@@ -37,6 +40,8 @@ class StoreTest(Scenario):
         self.assertEqual(self.profile.run(LIST, "ADDRESSBOOK"), self.thumbprints[1:] + self.thumbprints[:1])
         self.assertEqual(self.profile.dialogs(), [])
 
+    @wine.cannot("Wine's crypt32 changes a memory store that was opened read-only, and fails with no error to mark "
+                 "a certificate of a system store opened read-only")
     def test_where_a_page_may_not_write(self):
         self.profile.add_intermediate(self.root)
         self.profile.run("""
@@ -53,6 +58,7 @@ class StoreTest(Scenario):
             fails(E.ACCESSDENIED, function () { openStore('CA').Certificates.Item(1).Archived = true; });
             equal(openStore('CA').Certificates.Count, 1);""", {"certificate": self.root.der, "crl": self.root.crl()})
 
+    @wine.cannot("Wine's crypt32 changes ROOT without asking the user, and keeps no archived mark there")
     def test_every_change_of_trust_needs_the_users_consent(self):
         stored = "openStore('ROOT', 0x101).Certificates.Item(1)"
         trusted = [self.root.thumbprint]
@@ -71,6 +77,8 @@ class StoreTest(Scenario):
                     self.assertEqual(self.profile.run(LIST, "ROOT"), expected)
             before = after
 
+    @wine.cannot("Wine's CA store has no latest edition of a CRL to remove (CRYPT_E_NOT_FOUND) once "
+                 "earlier ones were added")
     def test_a_crl_replaces_only_its_own_earlier_editions(self):
         def crl_with(extension):
             settings = self.profile.folder / "crl.cnf"
@@ -93,6 +101,7 @@ class StoreTest(Scenario):
             output([before, thumbprints(store.CRLs)]);""", {"old": old, "latest": latest})
         self.assertEqual(listed, [[*map(thumbprint, others + [latest])], [*map(thumbprint, others)]])
 
+    @wine.cannot("Wine's crypt32 writes PKCS #7 bundles that openssl cannot read")
     def test_bundles_pass_to_and_from_openssl(self):
         files = [word for person in self.people for word in ("-certfile", person.certificate)]
         bundle = openssl("crl2pkcs7", "-nocrl", *files)
@@ -115,6 +124,7 @@ class StoreTest(Scenario):
               fails(E.ACCESSDENIED, function () { openStore('', 0, 0).Import(text); });
             });""", {"forms": [pkcs7, serialized], "thumbprints": self.thumbprints})
 
+    @wine.cannot("Wine's crypt32 reads a serialized store that is cut short before its end")
     def test_a_serialized_store_is_not_believed(self):
         def store(*properties):
             elements = [*properties, (32, self.ders[0])]

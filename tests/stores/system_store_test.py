@@ -5,6 +5,7 @@ import signal
 import subprocess
 import time
 
+from support import wine
 from support.pki import Authority
 from support.profile import Scenario
 
@@ -30,6 +31,7 @@ class SystemStoreTest(Scenario):
         self.assertEqual([writer.wait() for writer in writers], [0] * 8)
         self.assertEqual(self.profile.run(COUNT), 45)
 
+    @wine.cannot("an open system store of Windows shows another process's changes only once it is resynchronised")
     def test_an_open_store_shows_the_changes_of_another_process(self):
         self.profile.run(ADD, self.ders[:2])
         signal_file = self.profile.folder / "changed"
@@ -45,6 +47,8 @@ class SystemStoreTest(Scenario):
         signal_file.touch()
         self.assertEqual(reader.wait(), 0)
 
+    @wine.cannot("Wine's crypt32 writes a system store's changes to the registry only when it is closed, so that "
+                 "a killed writer loses them all")
     def test_a_killed_writer_keeps_what_it_had_confirmed(self):
         for round in range(1, 6):
             writer = self.start(ADD, self.ders)
@@ -55,6 +59,7 @@ class SystemStoreTest(Scenario):
             confirmed = 8 * round + 1 + len(writer.stdout.readlines())
             self.assertGreaterEqual(self.profile.run(COUNT), confirmed)
 
+    @wine.cannot("it damages a file of our own layer's stores")
     def test_a_damaged_item_is_skipped_and_kept(self):
         self.profile.run(ADD, self.ders[:3])
         last = max((self.profile.home / "stores/ca").glob("*.sst"))
@@ -65,6 +70,7 @@ class SystemStoreTest(Scenario):
         self.profile.run(ADD, self.ders[3:4])
         self.assertEqual((self.profile.run(COUNT), last.read_bytes()), (3, damaged))
 
+    @wine.cannot("it takes the right to write away from our own layer's folder of the machine")
     def test_a_store_that_may_not_be_written_opens_for_reading_only(self):
         self.profile.machine_home.mkdir(mode=0o500)
         unprivileged = ["setpriv", "--bounding-set=-dac_override"] if os.geteuid() == 0 else []

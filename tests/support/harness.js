@@ -20,8 +20,13 @@ function output(value) {
   console.log('output: ' + JSON.stringify(value));
 }
 
-// A named case. Its failure fails the page, but only after the other cases have run.
-function test(name, body) {
+// A named case. Its failure fails the page, but only after the other cases have run. A case that
+// the Windows build cannot run under Wine names the reason in `underWine`, and is skipped there.
+function test(name, body, underWine) {
+  if (underWine && UNDER_WINE) {
+    console.log('SKIPPED ' + name + ': ' + underWine);
+    return;
+  }
   try {
     body();
   } catch (error) {

@@ -99,7 +99,7 @@ class Profile:
         script = Path(tempfile.mkdtemp(dir=self.folder), Path(page).name if is_file else "page.js")
         # All on the first line, so that the page's own lines keep their numbers.
         prelude = f"eval({json.dumps((SUPPORT / 'harness.js').read_text())}); "
-        prelude += f"var input = {json.dumps(input, default=_to_json)}; "
+        prelude += f"var input = {json.dumps(input, default=_to_json)}, UNDER_WINE = {json.dumps(bool(wine.LOADER))}; "
         script.write_text(prelude + ((self._pages / page).read_text() if is_file else page))
         if wine.LOADER:
             assert module is None, "the Windows build has no test modules"
