@@ -22,6 +22,15 @@ constexpr Der::Tag kUnprotectedAttributes = Der::Context(1);
 constexpr Der::Tag kKeyAgreeRecipient = Der::Context(1);
 constexpr Der::Tag kKekRecipient = Der::Context(2);
 constexpr DWORD kOtherRecipient = 4;
+constexpr Der::Tag kOriginatorKey = Der::Context(1);
+constexpr Der::Tag kUserKeyingMaterial = Der::Context(1);
+constexpr Der::Tag kRecipientKeyId = Der::Context(0);
+
+constexpr char kCryptoProKeyWrap[] = "1.2.643.2.2.13.1";
+constexpr std::size_t kUkmSize = 8;
+// Of a wrapping algorithm without parameters, as some write it for GOST R 34.10-2001 keys.
+constexpr char kDefaultSBoxes[] = "1.2.643.2.2.31.1";
+constexpr int kAttributesVersion = 2;  // of an EnvelopedData with unprotected attributes
 
 constexpr std::size_t kEnvelopedDataLevel = 2;  // ContentInfo, [0], EnvelopedData
 constexpr std::size_t kLargestHeader = std::size_t{4} << 20;
@@ -101,15 +110,123 @@ Bytes MemoryContents(BIO* memory) {
   return bytes;
 }
 
+// KeyAgreeRecipientInfo ::= [1] IMPLICIT SEQUENCE { version CMSVersion,
+//   originator [0] EXPLICIT OriginatorIdentifierOrKey, ukm [1] EXPLICIT OCTET STRING OPTIONAL,
+//   keyEncryptionAlgorithm AlgorithmIdentifier, recipientEncryptedKeys SEQUENCE OF
+//   RecipientEncryptedKey }
+// OriginatorIdentifierOrKey ::= CHOICE { issuerAndSerialNumber, subjectKeyIdentifier [0],
+//   originatorKey [1] IMPLICIT OriginatorPublicKey }
+// RecipientEncryptedKey ::= SEQUENCE { rid CHOICE { issuerAndSerialNumber,
+//   rKeyId [0] IMPLICIT SEQUENCE { subjectKeyIdentifier, ... } }, encryptedKey OCTET STRING }
+struct AgreeRecipient {
+  DWORD version = 0;
+  std::optional<Cms::SignerId> originatorId;
+  Bytes originatorKey;  // a SubjectPublicKeyInfo, when the originator is a key
+  Bytes ukm;
+  Cms::Algorithm keyEncryption;
+  std::vector<std::pair<Cms::SignerId, Bytes>> encryptedKeys;
+};
+
+AgreeRecipient ParseAgreeRecipient(ByteView encoded) {
+  Der::Reader fields = Der::Reader(encoded).Enter(kKeyAgreeRecipient);
+  AgreeRecipient recipient;
+  recipient.version = DWORD(fields.ReadInteger());
+  Der::Reader originator = fields.Enter(Der::Context(0));
+  if (originator.NextIs(kOriginatorKey)) {
+    recipient.originatorKey = Der::Encode(Der::kSequence, originator.Read(kOriginatorKey).content);
+  } else {
+    recipient.originatorId = Cms::ReadSignerId(originator);
+  }
+  if (fields.NextIs(kUserKeyingMaterial)) {
+    recipient.ukm = fields.Enter(kUserKeyingMaterial).ReadOctets();
+  }
+  recipient.keyEncryption = Cms::ReadAlgorithm(fields);
+  for (Der::Reader keys = fields.Enter(); !keys.AtEnd();) {
+    Der::Reader key = keys.Enter();
+    Cms::SignerId id;
+    if (key.NextIs(kRecipientKeyId)) {
+      id.keyId = key.Enter(kRecipientKeyId).ReadOctets();
+    } else {
+      id = Cms::ReadSignerId(key);
+    }
+    recipient.encryptedKeys.emplace_back(std::move(id), key.ReadOctets());
+  }
+  return recipient;
+}
+
+CMSG_KEY_AGREE_RECIPIENT_INFO* AgreeRecord(ByteView encoded, RecordWriter& out) {
+  const AgreeRecipient recipient = ParseAgreeRecipient(encoded);
+  auto* const info = out.New<CMSG_KEY_AGREE_RECIPIENT_INFO>();
+  info->dwVersion = recipient.version;
+  if (recipient.originatorId) {
+    info->dwOriginatorChoice = CMSG_KEY_AGREE_ORIGINATOR_CERT;
+    info->OriginatorCertId = RecordOf(*recipient.originatorId, out);
+  } else {
+    info->dwOriginatorChoice = CMSG_KEY_AGREE_ORIGINATOR_PUBLIC_KEY;
+    Der::Reader key(recipient.originatorKey);
+    info->OriginatorPublicKeyInfo = DecodePublicKeyInfo(key, out);
+  }
+  info->UserKeyingMaterial = out.Blob(recipient.ukm);
+  info->KeyEncryptionAlgorithm = {out.Text(recipient.keyEncryption.oid),
+                                  out.Blob(recipient.keyEncryption.parameters)};
+  const std::size_t count = recipient.encryptedKeys.size();
+  info->cRecipientEncryptedKeys = DWORD(count);
+  info->rgpRecipientEncryptedKeys = out.New<CMSG_RECIPIENT_ENCRYPTED_KEY_INFO*>(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    auto* const key = out.New<CMSG_RECIPIENT_ENCRYPTED_KEY_INFO>();
+    key->RecipientId = RecordOf(recipient.encryptedKeys[i].first, out);
+    key->EncryptedKey = out.Blob(recipient.encryptedKeys[i].second);
+    info->rgpRecipientEncryptedKeys[i] = key;
+  }
+  return info;
+}
+
+// RFC 4490 wraps the content key for an agreement as for key transport, where the originator's
+// key is ephemeral too: the keyEncryptionAlgorithm's parameters are the wrapping algorithm, with
+// the S-boxes, and the encrypted key is Gost28147-89-EncryptedKey. OpenSSL opens key transport
+// only, so the recipient is written as one:
+// GostR3410-KeyTransport ::= SEQUENCE { sessionEncryptedKey Gost28147-89-EncryptedKey,
+//   transportParameters [0] IMPLICIT SEQUENCE { encryptionParamSet OBJECT IDENTIFIER,
+//   ephemeralPublicKey [0] IMPLICIT SubjectPublicKeyInfo, ukm OCTET STRING } }
+Bytes TransportRecipient(const AgreeRecipient& recipient, std::size_t keyIndex,
+                         ByteView originatorKeyInfo, EVP_PKEY* key) {
+  Require(keyIndex < recipient.encryptedKeys.size(), CRYPT_E_INVALID_INDEX);
+  Require(!recipient.keyEncryption.parameters.empty(), CRYPT_E_UNKNOWN_ALGO);
+  Der::Reader parameters(recipient.keyEncryption.parameters);
+  const Cms::Algorithm wrapping = Cms::ReadAlgorithm(parameters);
+  Require(wrapping.oid == kCryptoProKeyWrap, CRYPT_E_UNKNOWN_ALGO);
+  const Bytes sBoxes = wrapping.parameters.empty()
+                           ? Der::Oid(kDefaultSBoxes)
+                           : ToBytes(Der::Reader(wrapping.parameters).Enter().Read(Der::kOid).encoded);
+  Require(recipient.ukm.size() == kUkmSize, NTE_BAD_DATA);
+  const Der::Element encryptedKey = Der::Reader(recipient.encryptedKeys[keyIndex].second).Read();
+  const Bytes transport = Der::Sequence(
+      {encryptedKey.encoded,
+       Der::Encode(Der::Context(0),
+                   {sBoxes,
+                    Der::Encode(Der::Context(0), Der::Reader(originatorKeyInfo).Read().content),
+                    Der::Octets(recipient.ukm)})});
+  const Cms::SignerId& id = recipient.encryptedKeys[keyIndex].first;
+  const Bytes rid =
+      id.keyId ? Der::Encode(Der::ContextPrimitive(0), *id.keyId)
+               : Der::Sequence({id.issuer, Der::Encode(Der::kInteger, id.serialNumber)});
+  const std::string keyOid = Ossl::OidOf(OBJ_nid2obj(EVP_PKEY_get_base_id(key)));
+  return Der::Sequence({Der::Integer(0), rid, Der::Sequence({Der::Oid(keyOid)}),
+                        Der::Octets(transport)});
+}
+
 // KeyTransRecipientInfo ::= SEQUENCE { version CMSVersion, rid RecipientIdentifier,
 //   keyEncryptionAlgorithm AlgorithmIdentifier, encryptedKey OCTET STRING }
 CMSG_CMS_RECIPIENT_INFO RecipientRecord(ByteView encoded, RecordWriter& out) {
   CMSG_CMS_RECIPIENT_INFO record{};
   const Der::Tag tag = encoded.front();
+  if (tag == kKeyAgreeRecipient) {
+    record.dwRecipientChoice = CMSG_KEY_AGREE_RECIPIENT;
+    record.pKeyAgree = AgreeRecord(encoded, out);
+    return record;
+  }
   if (tag != Der::kSequence) {
-    record.dwRecipientChoice = tag == kKeyAgreeRecipient ? CMSG_KEY_AGREE_RECIPIENT
-                               : tag == kKekRecipient    ? CMSG_MAIL_LIST_RECIPIENT
-                                                         : kOtherRecipient;
+    record.dwRecipientChoice = tag == kKekRecipient ? CMSG_MAIL_LIST_RECIPIENT : kOtherRecipient;
     return record;
   }
   Der::Reader fields = Der::Reader(encoded).Enter();
@@ -359,12 +476,12 @@ bool EnvelopedDecoder::ReadHeader() {
     recipients_.push_back(ToBytes(items.Read().encoded));
   }
   Require(!recipients_.empty(), CRYPT_E_RECIPIENT_NOT_FOUND);
+  encryptedContent_ = Der::Sequence({*contentType, *algorithm});
+  mac_ = PlaceholderMac(Der::Reader(*algorithm).Enter().ReadOid());
   envelope_ = Der::Sequence(
       {Der::Oid(szOID_RSA_envelopedData),
-       Der::Encode(Der::Context(0),
-                   Der::Sequence({*version, *originator, *recipients,
-                                  Der::Sequence({*contentType, *algorithm}),
-                                  PlaceholderMac(Der::Reader(*algorithm).Enter().ReadOid())}))});
+       Der::Encode(Der::Context(0), Der::Sequence({*version, *originator, *recipients,
+                                                   encryptedContent_, mac_}))});
   open_ = std::move(open);
   stage_ = next;
   Consume(at);
@@ -464,18 +581,54 @@ void EnvelopedDecoder::GetParam(DWORD parameter, DWORD index, void* data, DWORD*
 }
 
 void EnvelopedDecoder::Control(DWORD control, const void* argument) {
-  Require(control == CMSG_CTRL_KEY_TRANS_DECRYPT, CRYPT_E_CONTROL_TYPE);
-  const auto& parameters = *static_cast<const CMSG_CTRL_KEY_TRANS_DECRYPT_PARA*>(argument);
+  if (control == CMSG_CTRL_KEY_TRANS_DECRYPT) {
+    const auto& parameters = *static_cast<const CMSG_CTRL_KEY_TRANS_DECRYPT_PARA*>(argument);
+    Require(parameters.cbSize >= sizeof parameters, E_INVALIDARG);
+    const std::size_t recipient = parameters.dwRecipientIndex;
+    return DecryptWith([&] {
+      return std::make_unique<ContentDecryptor>(
+          envelope_, recipient, PrivateKeyOf(parameters.hCryptProv, parameters.dwKeySpec));
+    }, recipient);
+  }
+  Require(control == CMSG_CTRL_KEY_AGREE_DECRYPT, CRYPT_E_CONTROL_TYPE);
+  const auto& parameters = *static_cast<const CMSG_CTRL_KEY_AGREE_DECRYPT_PARA*>(argument);
   Require(parameters.cbSize >= sizeof parameters, E_INVALIDARG);
-  DecryptFor(parameters.dwRecipientIndex, parameters.hCryptProv, parameters.dwKeySpec);
+  DecryptWith([&] { return AgreedDecryptor(parameters); }, parameters.dwRecipientIndex);
+}
+
+// The originator's key is the caller's bits with the parameters that the message gives them: an
+// originator known only by its certificate is not looked for.
+std::unique_ptr<ContentDecryptor> EnvelopedDecoder::AgreedDecryptor(
+    const CMSG_CTRL_KEY_AGREE_DECRYPT_PARA& parameters) const {
+  const ByteView encoded = Recipient(parameters.dwRecipientIndex);
+  Require(encoded.front() == kKeyAgreeRecipient, CRYPT_E_CONTROL_TYPE);
+  const AgreeRecipient recipient = ParseAgreeRecipient(encoded);
+  Require(!recipient.originatorKey.empty(), E_INVALIDARG);
+  Der::Reader originator = Der::Reader(recipient.originatorKey).Enter();
+  const ByteView algorithm = originator.Read(Der::kSequence).encoded;
+  const CRYPT_BIT_BLOB& bits = parameters.OriginatorPublicKey;
+  Require(bits.cbData != 0 && bits.pbData != nullptr && bits.cUnusedBits == 0, E_INVALIDARG);
+  const Bytes originatorKeyInfo =
+      Der::Sequence({algorithm, Der::BitString({bits.pbData, bits.cbData})});
+  const std::shared_ptr<EVP_PKEY> key = PrivateKeyOf(parameters.hCryptProv, parameters.dwKeySpec);
+  const Bytes envelope = Der::Sequence(
+      {Der::Oid(szOID_RSA_envelopedData),
+       Der::Encode(Der::Context(0),
+                   Der::Sequence({Der::Integer(mac_.empty() ? 0 : kAttributesVersion),
+                                  Der::Encode(Der::kSet, TransportRecipient(
+                                                             recipient,
+                                                             parameters.dwRecipientEncryptedKeyIndex,
+                                                             originatorKeyInfo, key.get())),
+                                  encryptedContent_, mac_}))});
+  return std::make_unique<ContentDecryptor>(envelope, 0, key);
 }
 
 // What came before the key is decrypted at once; the rest as it comes.
-void EnvelopedDecoder::DecryptFor(std::size_t recipient, HCRYPTPROV provider, DWORD keySpec) {
+void EnvelopedDecoder::DecryptWith(const std::function<std::unique_ptr<ContentDecryptor>()>& make,
+                                   std::size_t recipient) {
   Require(!decryptor_, CRYPT_E_ALREADY_DECRYPTED);
   Recipient(recipient);
-  decryptor_ =
-      std::make_unique<ContentDecryptor>(envelope_, recipient, PrivateKeyOf(provider, keySpec));
+  decryptor_ = make();
   Bytes waiting = std::move(ciphertext_);
   ciphertext_ = {};
   output_.Write(decryptor_->Update(waiting), false);

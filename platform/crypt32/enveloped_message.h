@@ -4,6 +4,8 @@
 
 #include <openssl/cms.h>
 
+#include <functional>
+
 #include "crypt32/message.h"
 #include "ossl/ossl.h"
 
@@ -81,7 +83,10 @@ class EnvelopedDecoder : public MessageBody {
   bool ReadTrailer();
   void Consume(std::size_t size);
   void Deliver(ByteView ciphertext);
-  void DecryptFor(std::size_t recipient, HCRYPTPROV provider, DWORD keySpec);
+  std::unique_ptr<ContentDecryptor> AgreedDecryptor(
+      const CMSG_CTRL_KEY_AGREE_DECRYPT_PARA& parameters) const;
+  void DecryptWith(const std::function<std::unique_ptr<ContentDecryptor>()>& make,
+                   std::size_t recipient);
 
   MessageOutput& output_;
   Stage stage_ = Stage::kHeader;
@@ -92,6 +97,8 @@ class EnvelopedDecoder : public MessageBody {
   // indefinite length.
   std::vector<std::optional<std::size_t>> open_;
   Bytes envelope_;  // the message without its content, in DER
+  Bytes encryptedContent_;  // its EncryptedContentInfo without the content
+  Bytes mac_;               // what stands for the MAC until it comes
   std::vector<Bytes> recipients_;
 
   bool constructed_ = false;  // the content comes in pieces

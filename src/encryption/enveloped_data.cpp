@@ -246,8 +246,8 @@ void CPPCadesNVEnvelopedDataObject::DecryptPending(bool final, std::string* out)
   streamOutput_.clear();
 }
 
-// False while the message has not told its recipients yet. Only recipients of key transport are
-// looked at; the platform's messages open no other kind.
+// False while the message has not told its recipients yet. Recipients of key transport and of
+// key agreement with an originator's key are looked at; the platform's messages open no other kind.
 bool CPPCadesNVEnvelopedDataObject::FindDecryptKey() {
   DWORD count = 0;
   DWORD size = sizeof count;
@@ -262,32 +262,56 @@ bool CPPCadesNVEnvelopedDataObject::FindDecryptKey() {
   for (DWORD index = 0; index < count; ++index) {
     const auto info = GetMessageRecord<CMSG_CMS_RECIPIENT_INFO>(
         streamMessage_.get(), CMSG_CMS_RECIPIENT_INFO_PARAM, index, buffer);
-    if (info.dwRecipientChoice != CMSG_KEY_TRANS_RECIPIENT || info.pKeyTrans == nullptr) continue;
-    const CERT_ID& id = info.pKeyTrans->RecipientId;
-    if (id.dwIdChoice != CERT_ID_ISSUER_SERIAL_NUMBER) continue;
-    CERT_INFO wanted{};
-    wanted.Issuer = id.IssuerSerialNumber.Issuer;
-    wanted.SerialNumber = id.IssuerSerialNumber.SerialNumber;
-    CertHandle certificate(
-        CertGetSubjectCertificateFromStore(personalStore_.get(), kAsnEncoding, &wanted));
-    if (!certificate) continue;
-    DWORD keySpec = 0;
-    CCryptProv provider;
-    const HRESULT acquired = Guard([&] {
-      provider = AcquireCertificatePrivateKey(certificate.get(), CRYPT_ACQUIRE_USE_PROV_INFO_FLAG,
-                                              &keySpec);
-      CadesUtils::CheckProvType(provider.get());
-    });
-    if (acquired != S_OK) continue;
-
-    CMSG_CTRL_KEY_TRANS_DECRYPT_PARA decrypt{sizeof decrypt, provider.get(), keySpec,
-                                             info.pKeyTrans, index};
-    recipientCertificate_ = std::move(certificate);
-    decryptProvider_ = std::move(provider);
-    Check(CryptMsgControl(streamMessage_.get(), 0, CMSG_CTRL_KEY_TRANS_DECRYPT, &decrypt));
-    return true;
+    if (info.dwRecipientChoice == CMSG_KEY_TRANS_RECIPIENT && info.pKeyTrans != nullptr) {
+      if (!TakeRecipientKey(info.pKeyTrans->RecipientId)) continue;
+      CMSG_CTRL_KEY_TRANS_DECRYPT_PARA decrypt{sizeof decrypt, decryptProvider_.get(),
+                                               decryptKeySpec_, info.pKeyTrans, index};
+      Check(CryptMsgControl(streamMessage_.get(), 0, CMSG_CTRL_KEY_TRANS_DECRYPT, &decrypt));
+      return true;
+    }
+    CMSG_KEY_AGREE_RECIPIENT_INFO* const agree = info.pKeyAgree;
+    if (info.dwRecipientChoice != CMSG_KEY_AGREE_RECIPIENT || agree == nullptr ||
+        agree->dwOriginatorChoice != CMSG_KEY_AGREE_ORIGINATOR_PUBLIC_KEY) {
+      continue;
+    }
+    for (DWORD key = 0; key < agree->cRecipientEncryptedKeys; ++key) {
+      if (!TakeRecipientKey(agree->rgpRecipientEncryptedKeys[key]->RecipientId)) continue;
+      CMSG_CTRL_KEY_AGREE_DECRYPT_PARA decrypt{};
+      decrypt.cbSize = sizeof decrypt;
+      decrypt.hCryptProv = decryptProvider_.get();
+      decrypt.dwKeySpec = decryptKeySpec_;
+      decrypt.pKeyAgree = agree;
+      decrypt.dwRecipientIndex = index;
+      decrypt.dwRecipientEncryptedKeyIndex = key;
+      decrypt.OriginatorPublicKey = agree->OriginatorPublicKeyInfo.PublicKey;
+      Check(CryptMsgControl(streamMessage_.get(), 0, CMSG_CTRL_KEY_AGREE_DECRYPT, &decrypt));
+      return true;
+    }
   }
   Throw(CRYPT_E_NO_DECRYPT_CERT);
+}
+
+// Takes the certificate and the key of a recipient that the personal stores hold.
+bool CPPCadesNVEnvelopedDataObject::TakeRecipientKey(const CERT_ID& id) {
+  if (id.dwIdChoice != CERT_ID_ISSUER_SERIAL_NUMBER) return false;
+  CERT_INFO wanted{};
+  wanted.Issuer = id.IssuerSerialNumber.Issuer;
+  wanted.SerialNumber = id.IssuerSerialNumber.SerialNumber;
+  CertHandle certificate(
+      CertGetSubjectCertificateFromStore(personalStore_.get(), kAsnEncoding, &wanted));
+  if (!certificate) return false;
+  DWORD keySpec = 0;
+  CCryptProv provider;
+  const HRESULT acquired = Guard([&] {
+    provider = AcquireCertificatePrivateKey(certificate.get(), CRYPT_ACQUIRE_USE_PROV_INFO_FLAG,
+                                            &keySpec);
+    CadesUtils::CheckProvType(provider.get());
+  });
+  if (acquired != S_OK) return false;
+  recipientCertificate_ = std::move(certificate);
+  decryptProvider_ = std::move(provider);
+  decryptKeySpec_ = keySpec;
+  return true;
 }
 
 void CPPCadesNVEnvelopedDataObject::StreamReset() {

@@ -43,6 +43,7 @@ class CPPCadesNVEnvelopedDataObject {
   void StartEncryption();
   void DecryptPending(bool final, std::string* out);
   bool FindDecryptKey();
+  bool TakeRecipientKey(const CERT_ID& id);
   void StreamReset();
 
   std::shared_ptr<Recipients> recipients_ = std::make_shared<Recipients>();
@@ -60,6 +61,7 @@ class CPPCadesNVEnvelopedDataObject {
   ATL2::CCertStore personalStore_;
   CertHandle recipientCertificate_;
   CCryptProv decryptProvider_;
+  DWORD decryptKeySpec_ = 0;
   CryptMsgHandle streamMessage_;  // closed before the provider that decrypts it
 };
 

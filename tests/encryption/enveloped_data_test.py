@@ -3,9 +3,15 @@
 import base64
 import hashlib
 import os
+import subprocess
+from pathlib import Path
 
+from support import der
 from support.pki import Authority, openssl
 from support.profile import Scenario
+
+JARS = ":".join(f"/usr/share/java/{name}.jar" for name in ("bcprov", "bcpkix", "bcutil"))
+GOST_KINDS = ("gost2001", "gost256", "gost512")
 
 CIPHERS = {25: "gost89", 35: "magma-ctr-acpkm", 36: "magma-ctr-acpkm-omac", 45: "kuznyechik-ctr-acpkm",
            46: "kuznyechik-ctr-acpkm-omac"}
@@ -184,6 +190,46 @@ class EnvelopedData(Scenario):
         digest = hashlib.sha256(data).hexdigest().upper()
         self.assertEqual(results, {"foreign": NO_DECRYPT_CERT, "foreignContent": "", "foreignStream": NO_DECRYPT_CERT,
                                    "cut": 0x80091011, "next": digest, "idle": "", "ended": digest})
+
+    def bouncy_castle_agreement(self, data, kinds):
+        """Bouncy Castle's messages to each of `kinds` by key agreement: {kind: (whole, streamed)}."""
+        folder = self.profile.folder / "agreement"
+        folder.mkdir()
+        (folder / "content").write_bytes(data)
+        for kind in kinds:
+            (folder / f"{kind}.crt").write_bytes(self.people[kind].der)
+        done = subprocess.run(["java", "-XX:TieredStopAtLevel=1", "-cp", JARS,
+                               Path(__file__).with_name("BouncyCastleAgreement.java"), folder, *kinds],
+                              capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return {kind: ((folder / f"{kind}.whole").read_bytes(), (folder / f"{kind}.streamed").read_bytes())
+                for kind in kinds}
+
+    def test_we_open_key_agreement_of_bouncy_castle_whole_and_streamed(self):
+        data = os.urandom(5000)
+        messages = self.bouncy_castle_agreement(data, GOST_KINDS)
+        for kind, (whole, streamed) in messages.items():
+            with self.subTest(kind):
+                self.assertEqual(whole[-2:], b"\0\0")  # indefinite lengths from both
+                for message in whole, streamed:
+                    self.assertEqual(self.decrypt(message), {**self.opened(data), "recipients": 0})
+                    self.assertEqual(self.stream_decrypt(message, 1001), self.opened(data))
+
+        # A changed wrapped key, or the key of another recipient, fails the MAC of the wrapping.
+        serial = {kind: der.parse(self.people[kind].der)[0][1].der for kind in GOST_KINDS}
+        message = messages["gost256"][0]
+        wrapped = message.index(b"\x30\x28\x04\x20") + 4
+        changed = message[:wrapped] + bytes([message[wrapped] ^ 1]) + message[wrapped + 1:]
+        self.assertIn(serial["gost256"], message)
+        for kind in "gost2001", "gost512":
+            with self.subTest(changed=kind):
+                other = message.replace(serial["gost256"], serial[kind])
+                self.assertEqual(self.decrypt(other)["code"], NTE_BAD_DATA)
+        failed = {"code": NTE_BAD_DATA, "digest": ""}
+        self.assertEqual(self.decrypt(changed), {**failed, "recipients": 0})
+        self.assertEqual(self.stream_decrypt(changed, 1001), failed)
+        stranger = message.replace(serial["gost256"], der.parse(self.stranger.der)[0][1].der)
+        self.assertEqual(self.decrypt(stranger)["code"], NO_DECRYPT_CERT)
 
     def test_the_objects_and_their_arguments(self):
         self.profile.run("""
