@@ -75,9 +75,13 @@ CertHandle DecryptForFirstKey(const CRYPT_DECRYPT_MESSAGE_PARA& parameters,
                             key)) {
         continue;
       }
-      const CMSG_CTRL_KEY_AGREE_DECRYPT_PARA decrypt{
-          sizeof decrypt, key.provider, key.keySpec, info.pKeyAgree, index, keyIndex,
-          agree->OriginatorPublicKeyInfo.PublicKey};
+      const CMSG_CTRL_KEY_AGREE_DECRYPT_PARA decrypt{sizeof decrypt,
+                                                     key.provider,
+                                                     key.keySpec,
+                                                     info.pKeyAgree,
+                                                     index,
+                                                     keyIndex,
+                                                     agree->OriginatorPublicKeyInfo.PublicKey};
       envelope.Control(CMSG_CTRL_KEY_AGREE_DECRYPT, &decrypt);
       return std::move(key.certificate);
     }

@@ -26,11 +26,10 @@ constexpr Der::Tag kOriginatorKey = Der::Context(1);
 constexpr Der::Tag kUserKeyingMaterial = Der::Context(1);
 constexpr Der::Tag kRecipientKeyId = Der::Context(0);
 
+constexpr char kEncryptedData[] = "1.2.840.113549.1.7.6";
 constexpr char kCryptoProKeyWrap[] = "1.2.643.2.2.13.1";
-constexpr std::size_t kUkmSize = 8;
-// Of a wrapping algorithm without parameters, as some write it for GOST R 34.10-2001 keys.
-constexpr char kDefaultSBoxes[] = "1.2.643.2.2.31.1";
-constexpr int kAttributesVersion = 2;  // of an EnvelopedData with unprotected attributes
+constexpr char kWrappingSBoxes[] = "1.2.643.2.2.31.1";  // the provider's, CryptoPro's set A
+constexpr int kEncryptedDataVersion = 2;                // with unprotected attributes
 
 constexpr std::size_t kEnvelopedDataLevel = 2;  // ContentInfo, [0], EnvelopedData
 constexpr std::size_t kLargestHeader = std::size_t{4} << 20;
@@ -181,38 +180,31 @@ CMSG_KEY_AGREE_RECIPIENT_INFO* AgreeRecord(ByteView encoded, RecordWriter& out) 
   return info;
 }
 
-// RFC 4490 wraps the content key for an agreement as for key transport, where the originator's
-// key is ephemeral too: the keyEncryptionAlgorithm's parameters are the wrapping algorithm, with
-// the S-boxes, and the encrypted key is Gost28147-89-EncryptedKey. OpenSSL opens key transport
-// only, so the recipient is written as one:
-// GostR3410-KeyTransport ::= SEQUENCE { sessionEncryptedKey Gost28147-89-EncryptedKey,
-//   transportParameters [0] IMPLICIT SEQUENCE { encryptionParamSet OBJECT IDENTIFIER,
-//   ephemeralPublicKey [0] IMPLICIT SubjectPublicKeyInfo, ukm OCTET STRING } }
-Bytes TransportRecipient(const AgreeRecipient& recipient, std::size_t keyIndex,
-                         ByteView originatorKeyInfo, EVP_PKEY* key) {
+// GOST 28147-89 key wrapping of RFC 4357 after an agreement of RFC 4490 or RFC 7836: the
+// keyEncryptionAlgorithm's parameters are the wrapping AlgorithmIdentifier, whose parameters name
+// the S-boxes (some leave them out for CryptoPro's set A), and the encrypted key is
+// Gost28147-89-EncryptedKey ::= SEQUENCE { encryptedKey OCTET STRING (32),
+//   maskKey [0] IMPLICIT OCTET STRING OPTIONAL, macKey OCTET STRING (4) }.
+// The content key is what the provider unwraps from the UKM, the encrypted key and its MAC.
+SecretBytes AgreedContentKey(const AgreeRecipient& recipient, std::size_t keyIndex,
+                             ByteView originatorKeyInfo, HCRYPTPROV provider, DWORD keySpec) {
   Require(keyIndex < recipient.encryptedKeys.size(), CRYPT_E_INVALID_INDEX);
   Require(!recipient.keyEncryption.parameters.empty(), CRYPT_E_UNKNOWN_ALGO);
   Der::Reader parameters(recipient.keyEncryption.parameters);
   const Cms::Algorithm wrapping = Cms::ReadAlgorithm(parameters);
   Require(wrapping.oid == kCryptoProKeyWrap, CRYPT_E_UNKNOWN_ALGO);
-  const Bytes sBoxes = wrapping.parameters.empty()
-                           ? Der::Oid(kDefaultSBoxes)
-                           : ToBytes(Der::Reader(wrapping.parameters).Enter().Read(Der::kOid).encoded);
-  Require(recipient.ukm.size() == kUkmSize, NTE_BAD_DATA);
-  const Der::Element encryptedKey = Der::Reader(recipient.encryptedKeys[keyIndex].second).Read();
-  const Bytes transport = Der::Sequence(
-      {encryptedKey.encoded,
-       Der::Encode(Der::Context(0),
-                   {sBoxes,
-                    Der::Encode(Der::Context(0), Der::Reader(originatorKeyInfo).Read().content),
-                    Der::Octets(recipient.ukm)})});
-  const Cms::SignerId& id = recipient.encryptedKeys[keyIndex].first;
-  const Bytes rid =
-      id.keyId ? Der::Encode(Der::ContextPrimitive(0), *id.keyId)
-               : Der::Sequence({id.issuer, Der::Encode(Der::kInteger, id.serialNumber)});
-  const std::string keyOid = Ossl::OidOf(OBJ_nid2obj(EVP_PKEY_get_base_id(key)));
-  return Der::Sequence({Der::Integer(0), rid, Der::Sequence({Der::Oid(keyOid)}),
-                        Der::Octets(transport)});
+  Require(wrapping.parameters.empty() ||
+              Der::Reader(wrapping.parameters).Enter().ReadOid() == kWrappingSBoxes,
+          CRYPT_E_UNKNOWN_ALGO);
+  Der::Reader key = Der::Reader(recipient.encryptedKeys[keyIndex].second).Enter();
+  const Bytes encrypted = key.ReadOctets();
+  Require(!key.NextIs(Der::ContextPrimitive(0)), CRYPT_E_UNKNOWN_ALGO);  // no masked keys
+  const Bytes mac = key.ReadOctets();
+  key.ExpectEnd();
+  Bytes wrapped = recipient.ukm;
+  Append(wrapped, encrypted);
+  Append(wrapped, mac);
+  return UnwrapAgreedKey(provider, keySpec, originatorKeyInfo, CALG_GOST_WRAP_RFC4357, wrapped);
 }
 
 // KeyTransRecipientInfo ::= SEQUENCE { version CMSVersion, rid RecipientIdentifier,
@@ -319,7 +311,17 @@ ContentDecryptor::ContentDecryptor(ByteView envelope, std::size_t recipient,
   const int decrypted = CMS_RecipientInfo_decrypt(cms_.get(), info);
   CMS_RecipientInfo_set0_pkey(info, nullptr);
   Ossl::Check(decrypted, NTE_BAD_DATA);
+  Start();
+}
 
+ContentDecryptor::ContentDecryptor(ByteView encryptedData, ByteView key) {
+  cms_ = Ossl::Parse<decltype(cms_)>(d2i_CMS_ContentInfo, encryptedData, CRYPT_E_ASN1_BADTAG);
+  Ossl::Check(CMS_EncryptedData_set1_key(cms_.get(), nullptr, key.data(), key.size()),
+              NTE_BAD_DATA);
+  Start();
+}
+
+void ContentDecryptor::Start() {
   source_ = Ossl::Check(BIO_new(BIO_s_mem()));
   BIO_set_mem_eof_return(source_, -1);  // more may come
   chain_.reset(CMS_dataInit(cms_.get(), source_));
@@ -480,8 +482,8 @@ bool EnvelopedDecoder::ReadHeader() {
   mac_ = PlaceholderMac(Der::Reader(*algorithm).Enter().ReadOid());
   envelope_ = Der::Sequence(
       {Der::Oid(szOID_RSA_envelopedData),
-       Der::Encode(Der::Context(0), Der::Sequence({*version, *originator, *recipients,
-                                                   encryptedContent_, mac_}))});
+       Der::Encode(Der::Context(0),
+                   Der::Sequence({*version, *originator, *recipients, encryptedContent_, mac_}))});
   open_ = std::move(open);
   stage_ = next;
   Consume(at);
@@ -585,10 +587,12 @@ void EnvelopedDecoder::Control(DWORD control, const void* argument) {
     const auto& parameters = *static_cast<const CMSG_CTRL_KEY_TRANS_DECRYPT_PARA*>(argument);
     Require(parameters.cbSize >= sizeof parameters, E_INVALIDARG);
     const std::size_t recipient = parameters.dwRecipientIndex;
-    return DecryptWith([&] {
-      return std::make_unique<ContentDecryptor>(
-          envelope_, recipient, PrivateKeyOf(parameters.hCryptProv, parameters.dwKeySpec));
-    }, recipient);
+    return DecryptWith(
+        [&] {
+          return std::make_unique<ContentDecryptor>(
+              envelope_, recipient, PrivateKeyOf(parameters.hCryptProv, parameters.dwKeySpec));
+        },
+        recipient);
   }
   Require(control == CMSG_CTRL_KEY_AGREE_DECRYPT, CRYPT_E_CONTROL_TYPE);
   const auto& parameters = *static_cast<const CMSG_CTRL_KEY_AGREE_DECRYPT_PARA*>(argument);
@@ -610,17 +614,15 @@ std::unique_ptr<ContentDecryptor> EnvelopedDecoder::AgreedDecryptor(
   Require(bits.cbData != 0 && bits.pbData != nullptr && bits.cUnusedBits == 0, E_INVALIDARG);
   const Bytes originatorKeyInfo =
       Der::Sequence({algorithm, Der::BitString({bits.pbData, bits.cbData})});
-  const std::shared_ptr<EVP_PKEY> key = PrivateKeyOf(parameters.hCryptProv, parameters.dwKeySpec);
-  const Bytes envelope = Der::Sequence(
-      {Der::Oid(szOID_RSA_envelopedData),
+  const SecretBytes key =
+      AgreedContentKey(recipient, parameters.dwRecipientEncryptedKeyIndex, originatorKeyInfo,
+                       parameters.hCryptProv, parameters.dwKeySpec);
+  const Bytes encryptedData = Der::Sequence(
+      {Der::Oid(kEncryptedData),
        Der::Encode(Der::Context(0),
-                   Der::Sequence({Der::Integer(mac_.empty() ? 0 : kAttributesVersion),
-                                  Der::Encode(Der::kSet, TransportRecipient(
-                                                             recipient,
-                                                             parameters.dwRecipientEncryptedKeyIndex,
-                                                             originatorKeyInfo, key.get())),
+                   Der::Sequence({Der::Integer(mac_.empty() ? 0 : kEncryptedDataVersion),
                                   encryptedContent_, mac_}))});
-  return std::make_unique<ContentDecryptor>(envelope, 0, key);
+  return std::make_unique<ContentDecryptor>(encryptedData, key);
 }
 
 // What came before the key is decrypted at once; the rest as it comes.

@@ -41,6 +41,9 @@ class ContentDecryptor {
  public:
   ContentDecryptor(ByteView envelope, std::size_t recipient, const std::shared_ptr<EVP_PKEY>& key);
 
+  // With the content key itself, of an EncryptedData ContentInfo.
+  ContentDecryptor(ByteView encryptedData, ByteView key);
+
   Bytes Update(ByteView ciphertext);
 
   // Throws NTE_BAD_DATA for a wrong padding or MAC. `unprotected` is the encoded [1] element of
@@ -48,6 +51,7 @@ class ContentDecryptor {
   Bytes Finish(ByteView unprotected);
 
  private:
+  void Start();
   Bytes Drain();
 
   Ossl::Owned<CMS_ContentInfo, CMS_ContentInfo_free> cms_;
@@ -96,7 +100,7 @@ class EnvelopedDecoder : public MessageBody {
   // The structures that enclose the content, outermost first: where each ends, or nothing for an
   // indefinite length.
   std::vector<std::optional<std::size_t>> open_;
-  Bytes envelope_;  // the message without its content, in DER
+  Bytes envelope_;          // the message without its content, in DER
   Bytes encryptedContent_;  // its EncryptedContentInfo without the content
   Bytes mac_;               // what stands for the MAC until it comes
   std::vector<Bytes> recipients_;

@@ -303,8 +303,8 @@ bool CPPCadesNVEnvelopedDataObject::TakeRecipientKey(const CERT_ID& id) {
   DWORD keySpec = 0;
   CCryptProv provider;
   const HRESULT acquired = Guard([&] {
-    provider = AcquireCertificatePrivateKey(certificate.get(), CRYPT_ACQUIRE_USE_PROV_INFO_FLAG,
-                                            &keySpec);
+    provider =
+        AcquireCertificatePrivateKey(certificate.get(), CRYPT_ACQUIRE_USE_PROV_INFO_FLAG, &keySpec);
     CadesUtils::CheckProvType(provider.get());
   });
   if (acquired != S_OK) return false;

@@ -16,6 +16,7 @@ GOST_KINDS = ("gost2001", "gost256", "gost512")
 CIPHERS = {25: "gost89", 35: "magma-ctr-acpkm", 36: "magma-ctr-acpkm-omac", 45: "kuznyechik-ctr-acpkm",
            46: "kuznyechik-ctr-acpkm-omac"}
 INVALID_STATE, NO_DECRYPT_CERT, NTE_BAD_DATA = 0x8007139F, 0x8009200C, 0x80090005
+NTE_BAD_PUBLIC_KEY = 0x80090015
 
 ENCRYPT = """
     var envelope = create('Zidariz.NVEnvelopedData');
@@ -215,16 +216,17 @@ class EnvelopedData(Scenario):
                     self.assertEqual(self.decrypt(message), {**self.opened(data), "recipients": 0})
                     self.assertEqual(self.stream_decrypt(message, 1001), self.opened(data))
 
-        # A changed wrapped key, or the key of another recipient, fails the MAC of the wrapping.
+        # A changed wrapped key, or the key of another recipient, fails the MAC of the wrapping;
+        # a key on another curve agrees on nothing.
         serial = {kind: der.parse(self.people[kind].der)[0][1].der for kind in GOST_KINDS}
         message = messages["gost256"][0]
         wrapped = message.index(b"\x30\x28\x04\x20") + 4
         changed = message[:wrapped] + bytes([message[wrapped] ^ 1]) + message[wrapped + 1:]
         self.assertIn(serial["gost256"], message)
-        for kind in "gost2001", "gost512":
+        for kind, code in ("gost2001", NTE_BAD_DATA), ("gost512", NTE_BAD_PUBLIC_KEY):
             with self.subTest(changed=kind):
                 other = message.replace(serial["gost256"], serial[kind])
-                self.assertEqual(self.decrypt(other)["code"], NTE_BAD_DATA)
+                self.assertEqual(self.decrypt(other), {"code": code, "digest": "", "recipients": 0})
         failed = {"code": NTE_BAD_DATA, "digest": ""}
         self.assertEqual(self.decrypt(changed), {**failed, "recipients": 0})
         self.assertEqual(self.stream_decrypt(changed, 1001), failed)
