@@ -234,11 +234,14 @@ void CPPCadesNVEnvelopedDataObject::DecryptPending(bool final, std::string* out)
     Throw(failure);
   }
   if (!keyFound_) {
-    const HRESULT found = Guard([&] { keyFound_ = FindDecryptKey(); });
+    HRESULT control = S_OK;
+    const HRESULT found = Guard([&] { keyFound_ = FindDecryptKey(&control); });
     if (found != S_OK) {
       endStream();
       Throw(found);
     }
+    // A key that fails to decrypt leaves the stream open: the next piece looks for one again.
+    if (control != S_OK) Throw(control);
     Require(keyFound_ || !final, kInvalidState);
   }
   if (final) StreamReset();
@@ -246,9 +249,11 @@ void CPPCadesNVEnvelopedDataObject::DecryptPending(bool final, std::string* out)
   streamOutput_.clear();
 }
 
-// False while the message has not told its recipients yet. Recipients of key transport and of
-// key agreement with an originator's key are looked at; the platform's messages open no other kind.
-bool CPPCadesNVEnvelopedDataObject::FindDecryptKey() {
+// False while the message has not told its recipients yet, or when the key that it found failed
+// to decrypt: then `control` holds the failure. Recipients of key transport and of key agreement
+// with an originator's key are looked for in the user's "My" store; the platform's messages open
+// no other kind.
+bool CPPCadesNVEnvelopedDataObject::FindDecryptKey(HRESULT* control) {
   DWORD count = 0;
   DWORD size = sizeof count;
   if (!CryptMsgGetParam(streamMessage_.get(), CMSG_CMS_RECIPIENT_COUNT_PARAM, 0, &count, &size)) {
@@ -256,7 +261,10 @@ bool CPPCadesNVEnvelopedDataObject::FindDecryptKey() {
     return false;
   }
   Require(count != 0, CRYPT_E_RECIPIENT_NOT_FOUND);
-  if (!personalStore_) personalStore_ = PersonalStores();
+  if (!personalStore_) {
+    personalStore_ = ATL2::CCertStore::OpenSystemStore(
+        WIDE("My"), CERT_SYSTEM_STORE_CURRENT_USER | CERT_STORE_READONLY_FLAG);
+  }
 
   Bytes buffer;
   for (DWORD index = 0; index < count; ++index) {
@@ -266,8 +274,7 @@ bool CPPCadesNVEnvelopedDataObject::FindDecryptKey() {
       if (!TakeRecipientKey(info.pKeyTrans->RecipientId)) continue;
       CMSG_CTRL_KEY_TRANS_DECRYPT_PARA decrypt{sizeof decrypt, decryptProvider_.get(),
                                                decryptKeySpec_, info.pKeyTrans, index};
-      Check(CryptMsgControl(streamMessage_.get(), 0, CMSG_CTRL_KEY_TRANS_DECRYPT, &decrypt));
-      return true;
+      return IssueDecryptControl(CMSG_CTRL_KEY_TRANS_DECRYPT, &decrypt, control);
     }
     CMSG_KEY_AGREE_RECIPIENT_INFO* const agree = info.pKeyAgree;
     if (info.dwRecipientChoice != CMSG_KEY_AGREE_RECIPIENT || agree == nullptr ||
@@ -284,14 +291,20 @@ bool CPPCadesNVEnvelopedDataObject::FindDecryptKey() {
       decrypt.dwRecipientIndex = index;
       decrypt.dwRecipientEncryptedKeyIndex = key;
       decrypt.OriginatorPublicKey = agree->OriginatorPublicKeyInfo.PublicKey;
-      Check(CryptMsgControl(streamMessage_.get(), 0, CMSG_CTRL_KEY_AGREE_DECRYPT, &decrypt));
-      return true;
+      return IssueDecryptControl(CMSG_CTRL_KEY_AGREE_DECRYPT, &decrypt, control);
     }
   }
   Throw(CRYPT_E_NO_DECRYPT_CERT);
 }
 
-// Takes the certificate and the key of a recipient that the personal stores hold.
+bool CPPCadesNVEnvelopedDataObject::IssueDecryptControl(DWORD type, const void* parameters,
+                                                        HRESULT* control) {
+  if (CryptMsgControl(streamMessage_.get(), 0, type, parameters)) return true;
+  *control = LastErrorResult();
+  return false;
+}
+
+// Takes the certificate and the key of a recipient that the personal store holds.
 bool CPPCadesNVEnvelopedDataObject::TakeRecipientKey(const CERT_ID& id) {
   if (id.dwIdChoice != CERT_ID_ISSUER_SERIAL_NUMBER) return false;
   CERT_INFO wanted{};

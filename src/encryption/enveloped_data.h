@@ -42,7 +42,8 @@ class CPPCadesNVEnvelopedDataObject {
   std::vector<PCCERT_CONTEXT> RecipientContexts() const;
   void StartEncryption();
   void DecryptPending(bool final, std::string* out);
-  bool FindDecryptKey();
+  bool FindDecryptKey(HRESULT* control);
+  bool IssueDecryptControl(DWORD type, const void* parameters, HRESULT* control);
   bool TakeRecipientKey(const CERT_ID& id);
   void StreamReset();
 

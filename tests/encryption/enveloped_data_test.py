@@ -207,14 +207,14 @@ class EnvelopedData(Scenario):
                 for kind in kinds}
 
     def test_we_open_key_agreement_of_bouncy_castle_whole_and_streamed(self):
-        data = os.urandom(5000)
+        data = os.urandom(1 << 20)  # so that a stream decrypts before its final piece
         messages = self.bouncy_castle_agreement(data, GOST_KINDS)
         for kind, (whole, streamed) in messages.items():
             with self.subTest(kind):
                 self.assertEqual(whole[-2:], b"\0\0")  # indefinite lengths from both
                 for message in whole, streamed:
                     self.assertEqual(self.decrypt(message), {**self.opened(data), "recipients": 0})
-                    self.assertEqual(self.stream_decrypt(message, 1001), self.opened(data))
+                    self.assertEqual(self.stream_decrypt(message, 100001), self.opened(data))
 
         # A changed wrapped key, or the key of another recipient, fails the MAC of the wrapping;
         # a key on another curve agrees on nothing.
@@ -229,9 +229,28 @@ class EnvelopedData(Scenario):
                 self.assertEqual(self.decrypt(other), {"code": code, "digest": "", "recipients": 0})
         failed = {"code": NTE_BAD_DATA, "digest": ""}
         self.assertEqual(self.decrypt(changed), {**failed, "recipients": 0})
-        self.assertEqual(self.stream_decrypt(changed, 1001), failed)
+        self.assertEqual(self.stream_decrypt(changed, 100001), failed)
         stranger = message.replace(serial["gost256"], der.parse(self.stranger.der)[0][1].der)
         self.assertEqual(self.decrypt(stranger)["code"], NO_DECRYPT_CERT)
+
+        # A key that fails to decrypt leaves its stream open; the final piece fails and ends it.
+        results = self.profile.run(PIECES + """
+            var envelope = create('Zidariz.NVEnvelopedData'), results = {};
+            results.first = codeOf(function () { envelope.StreamDecrypt(input.changed.substr(0, 1200000), false); });
+            results.rest = codeOf(function () { envelope.StreamDecrypt(input.changed.substr(1200000), true); });
+            results.next = sha256(envelope.StreamDecrypt(input.good, true));
+            output(results);""", {"changed": base64.b64encode(changed).decode(),
+                                  "good": base64.b64encode(messages["gost512"][1]).decode()})
+        self.assertEqual(results, {"first": NTE_BAD_DATA, "rest": NTE_BAD_DATA,
+                                   "next": hashlib.sha256(data).hexdigest().upper()})
+
+    def test_streams_open_with_the_users_keys_only(self):
+        machine = Authority().issue("Machine", "gost256")
+        self.profile.install(machine, machine=True)
+        self.people["machine"] = machine
+        message = self.openssl_encrypt(b"for the machine", 25, ["machine"])
+        self.assertEqual(self.decrypt(message), {**self.opened(b"for the machine"), "recipients": 0})
+        self.assertEqual(self.stream_decrypt(message, 1000), {"code": NO_DECRYPT_CERT, "digest": ""})
 
     def test_the_objects_and_their_arguments(self):
         self.profile.run("""
