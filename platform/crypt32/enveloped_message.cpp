@@ -27,9 +27,9 @@ constexpr Der::Tag kUserKeyingMaterial = Der::Context(1);
 constexpr Der::Tag kRecipientKeyId = Der::Context(0);
 
 constexpr char kEncryptedData[] = "1.2.840.113549.1.7.6";
-constexpr char kCryptoProKeyWrap[] = "1.2.643.2.2.13.1";
-constexpr char kWrappingSBoxes[] = "1.2.643.2.2.31.1";  // the provider's, CryptoPro's set A
-constexpr int kEncryptedDataVersion = 2;                // with unprotected attributes
+constexpr char kDiversifyingKeyWrap[] = "1.2.643.2.2.13.1";  // RFC 4357, 6.3
+constexpr char kWrappingSBoxes[] = "1.2.643.2.2.31.1";       // the provider's: set A of RFC 4357
+constexpr int kEncryptedDataVersion = 2;                     // with unprotected attributes
 
 constexpr std::size_t kEnvelopedDataLevel = 2;  // ContentInfo, [0], EnvelopedData
 constexpr std::size_t kLargestHeader = std::size_t{4} << 20;
@@ -182,7 +182,7 @@ CMSG_KEY_AGREE_RECIPIENT_INFO* AgreeRecord(ByteView encoded, RecordWriter& out) 
 
 // GOST 28147-89 key wrapping of RFC 4357 after an agreement of RFC 4490 or RFC 7836: the
 // keyEncryptionAlgorithm's parameters are the wrapping AlgorithmIdentifier, whose parameters name
-// the S-boxes (some leave them out for CryptoPro's set A), and the encrypted key is
+// the S-boxes (some leave them out for set A), and the encrypted key is
 // Gost28147-89-EncryptedKey ::= SEQUENCE { encryptedKey OCTET STRING (32),
 //   maskKey [0] IMPLICIT OCTET STRING OPTIONAL, macKey OCTET STRING (4) }.
 // The content key is what the provider unwraps from the UKM, the encrypted key and its MAC.
@@ -192,7 +192,7 @@ SecretBytes AgreedContentKey(const AgreeRecipient& recipient, std::size_t keyInd
   Require(!recipient.keyEncryption.parameters.empty(), CRYPT_E_UNKNOWN_ALGO);
   Der::Reader parameters(recipient.keyEncryption.parameters);
   const Cms::Algorithm wrapping = Cms::ReadAlgorithm(parameters);
-  Require(wrapping.oid == kCryptoProKeyWrap, CRYPT_E_UNKNOWN_ALGO);
+  Require(wrapping.oid == kDiversifyingKeyWrap, CRYPT_E_UNKNOWN_ALGO);
   Require(wrapping.parameters.empty() ||
               Der::Reader(wrapping.parameters).Enter().ReadOid() == kWrappingSBoxes,
           CRYPT_E_UNKNOWN_ALGO);

@@ -15,7 +15,7 @@ constexpr std::size_t kUkmSize = 8;
 constexpr std::size_t kMacSize = 4;
 constexpr std::size_t kGost28147Block = 8;
 
-// The S-boxes of every GOST 28147-89 operation here: CryptoPro's set A, which RFC 4357 names and
+// The S-boxes of every GOST 28147-89 operation here: set A of RFC 4357 (1.2.643.2.2.31.1), which
 // OpenSSL's GOST engine takes for its MAC. Its ciphers default to another set, so each is told.
 constexpr char kCipherParameters[] = "1.2.643.2.2.31.1";
 
