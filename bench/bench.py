@@ -27,7 +27,11 @@ PAGE_ADDRESS = "https://bench.test/"  # an address that a site would have
 TURNS = 6  # each side's best of these counts, so that a passing disturbance does not
 START_ROUNDS = 20  # a whole process is short, and more easily disturbed
 LOOP_COUNT = 200
+STREAM_TURNS = 3  # each a few seconds long
 FOUND_PER_STORE = 20
+STREAM_PIECES = 256  # of 1 MiB
+STREAM_CIPHER = 25  # GOST 28147-89, which openssl also decrypts right at any length
+MEMORY_GOAL = 64 * MIB
 
 
 def page(name):
@@ -59,9 +63,14 @@ class Bench:
         self.profile.trust(self.root)
         self.profile.add_crl(self.root.crl())
         self.profile.install(self.signer)
+        self.notes = []  # lines that a row prints below its own
 
     def run(self, name, **input):
         return self.profile.run(page(name), input, url=PAGE_ADDRESS)
+
+    def run_measured(self, name, **input):
+        """The page's output, and the most memory that its process held."""
+        return self.profile.run_measured(page(name), input, url=PAGE_ADDRESS)
 
     def file(self, name, size):
         path = self.folder / name
@@ -154,6 +163,38 @@ def store_walk(bench):
     return times[4000], times[1000]
 
 
+def stream(bench):
+    """Our streams in one process, one piece at a time, beside openssl encrypting the same content
+    to a file and decrypting that."""
+    piece = bench.file("content1m", MIB)
+    content = bench.folder / "content256"
+    if not content.exists():
+        with content.open("wb") as out:
+            for _ in range(STREAM_PIECES):
+                out.write(piece.read_bytes())
+    message = bench.folder / "theirs.p7m"
+    peaks = []
+
+    def ours():
+        done, peak = bench.run_measured("stream.js", piece=piece, count=STREAM_PIECES, cipher=STREAM_CIPHER,
+                                        thumbprint=bench.signer.thumbprint)
+        assert done["length"] == STREAM_PIECES * MIB, "the stream came out short"
+        peaks.append(peak)
+        return done["took"] / 1000
+
+    def theirs():
+        return (bench.openssl("cms", "-encrypt", "-binary", "-gost89", "-in", content, "-outform", "DER",
+                              "-out", message, bench.signer.certificate) +
+                bench.openssl("cms", "-decrypt", "-binary", "-inform", "DER", "-in", message,
+                              "-inkey", bench.signer.key, "-recip", bench.signer.certificate, "-out", os.devnull))
+
+    times = in_turns(ours, theirs, STREAM_TURNS)
+    verdict = "" if max(peaks) < MEMORY_GOAL else "  over the goal"
+    bench.notes.append(f"{'  memory of the host, at most':<48} {max(peaks) / MIB:>7.1f} MiB "
+                       f"{'':>17} under {MEMORY_GOAL // MIB} MiB{verdict}")
+    return times
+
+
 @dataclass
 class Row:
     work: str
@@ -168,8 +209,7 @@ ROWS = [
     Row("sign, and verify, 16 MiB detached", 1.5, "openssl cms", detached),
     Row("one small BES signature and its verification", 1.5, "libcrypto", small_loop),
     Row("start the host, sign 1 KiB, exit", 1.5, "openssl cms -sign", start_and_sign),
-    Row("stream 256 MiB, each way", 1.5, "openssl cms",
-        missing="waits for streamed encryption"),
+    Row("stream 256 MiB, each way", 1.5, "openssl cms -encrypt, -decrypt", stream),
     Row("store of 4,000: open, read each Item, Find", 5.0, "the same for 1,000", store_walk),
 ]
 
@@ -195,6 +235,9 @@ def main():
                 verdict = "" if ratio <= row.goal else "  over the goal"
                 print(f"{work:<48} {seconds(ours):>10} {seconds(theirs):>10} {ratio:>6.2f} {row.goal:>6.1f}  "
                       f"{row.reference}{verdict}", flush=True)
+            for note in bench.notes:
+                print(note, flush=True)
+            bench.notes.clear()
 
 
 def seconds(value):

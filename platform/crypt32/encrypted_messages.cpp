@@ -1,6 +1,5 @@
 // CryptoAPI's simplified functions for enveloped messages, on the low-level ones.
 #include "base/crypt_handles.h"
-#include "cms/signer_info.h"
 #include "crypt32/enveloped_message.h"
 
 using namespace Dedidav;
@@ -12,8 +11,8 @@ void RequireEncoding(DWORD encoding) {
   Require((encoding & PKCS_7_ASN_ENCODING) != 0, E_INVALIDARG);
 }
 
-// The certificate of a recipient of key transport, with its key's provider; nothing when no store
-// holds it or its key cannot be had.
+// The certificate of a recipient, with its key's provider; nothing when no store holds it or its
+// key cannot be had.
 struct RecipientKey {
   CertHandle certificate;
   HCRYPTPROV provider = 0;
@@ -25,17 +24,12 @@ struct RecipientKey {
   }
 };
 
-bool FindRecipientKey(const CRYPT_DECRYPT_MESSAGE_PARA& parameters, ByteView recipient,
+bool FindRecipientKey(const CRYPT_DECRYPT_MESSAGE_PARA& parameters, const CERT_ID& id,
                       RecipientKey& key) {
-  if (recipient.empty() || recipient.front() != Der::kSequence) return false;  // no key transport
-  Der::Reader fields = Der::Reader(recipient).Enter();
-  fields.ReadInteger();
-  const Cms::SignerId id = Cms::ReadSignerId(fields);
-  if (id.keyId) return false;
-  Bytes serial = Reversed(id.serialNumber);
+  if (id.dwIdChoice != CERT_ID_ISSUER_SERIAL_NUMBER) return false;
   CERT_INFO wanted{};
-  wanted.Issuer = AsBlob(id.issuer);
-  wanted.SerialNumber = AsBlob(serial);
+  wanted.Issuer = id.IssuerSerialNumber.Issuer;
+  wanted.SerialNumber = id.IssuerSerialNumber.SerialNumber;
   for (DWORD i = 0; i < parameters.cCertStore; ++i) {
     CertHandle certificate(
         CertGetSubjectCertificateFromStore(parameters.rghCertStore[i], kAsnEncoding, &wanted));
@@ -49,6 +43,50 @@ bool FindRecipientKey(const CRYPT_DECRYPT_MESSAGE_PARA& parameters, ByteView rec
     return true;
   }
   return false;
+}
+
+// Decrypts the content for the first recipient whose key is at hand, and gives its certificate;
+// nothing when there is none. Recipients of kinds other than key transport and key agreement
+// with an originator's key are passed over.
+CertHandle DecryptForFirstKey(const CRYPT_DECRYPT_MESSAGE_PARA& parameters,
+                              EnvelopedDecoder& envelope) {
+  for (DWORD index = 0; index < envelope.RecipientCount(); ++index) {
+    DWORD size = 0;
+    envelope.GetParam(CMSG_CMS_RECIPIENT_INFO_PARAM, index, nullptr, &size);
+    Bytes buffer(size);
+    envelope.GetParam(CMSG_CMS_RECIPIENT_INFO_PARAM, index, buffer.data(), &size);
+    const auto& info = *reinterpret_cast<const CMSG_CMS_RECIPIENT_INFO*>(buffer.data());
+    if (info.dwRecipientChoice == CMSG_KEY_TRANS_RECIPIENT) {
+      RecipientKey key;
+      if (!FindRecipientKey(parameters, info.pKeyTrans->RecipientId, key)) continue;
+      const CMSG_CTRL_KEY_TRANS_DECRYPT_PARA decrypt{sizeof decrypt, key.provider, key.keySpec,
+                                                     info.pKeyTrans, index};
+      envelope.Control(CMSG_CTRL_KEY_TRANS_DECRYPT, &decrypt);
+      return std::move(key.certificate);
+    }
+    const CMSG_KEY_AGREE_RECIPIENT_INFO* const agree = info.pKeyAgree;
+    if (info.dwRecipientChoice != CMSG_KEY_AGREE_RECIPIENT ||
+        agree->dwOriginatorChoice != CMSG_KEY_AGREE_ORIGINATOR_PUBLIC_KEY) {
+      continue;
+    }
+    for (DWORD keyIndex = 0; keyIndex < agree->cRecipientEncryptedKeys; ++keyIndex) {
+      RecipientKey key;
+      if (!FindRecipientKey(parameters, agree->rgpRecipientEncryptedKeys[keyIndex]->RecipientId,
+                            key)) {
+        continue;
+      }
+      const CMSG_CTRL_KEY_AGREE_DECRYPT_PARA decrypt{sizeof decrypt,
+                                                     key.provider,
+                                                     key.keySpec,
+                                                     info.pKeyAgree,
+                                                     index,
+                                                     keyIndex,
+                                                     agree->OriginatorPublicKeyInfo.PublicKey};
+      envelope.Control(CMSG_CTRL_KEY_AGREE_DECRYPT, &decrypt);
+      return std::move(key.certificate);
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -91,16 +129,9 @@ BOOL CryptDecryptMessage(CRYPT_DECRYPT_MESSAGE_PARA* parameters, const BYTE* mes
     auto* const envelope = dynamic_cast<EnvelopedDecoder*>(&decoder.body());
     Require(envelope != nullptr, CRYPT_E_INVALID_MSG_TYPE);
 
-    for (DWORD index = 0; index < envelope->RecipientCount(); ++index) {
-      RecipientKey key;
-      if (!FindRecipientKey(*parameters, envelope->Recipient(index), key)) continue;
-      const CMSG_CTRL_KEY_TRANS_DECRYPT_PARA decrypt{sizeof decrypt, key.provider, key.keySpec,
-                                                     nullptr, index};
-      envelope->Control(CMSG_CTRL_KEY_TRANS_DECRYPT, &decrypt);
-      envelope->GetParam(CMSG_CONTENT_PARAM, 0, content, contentSize);
-      if (exchangeCertificate != nullptr) *exchangeCertificate = key.certificate.release();
-      return;
-    }
-    Throw(CRYPT_E_NO_DECRYPT_CERT);
+    CertHandle certificate = DecryptForFirstKey(*parameters, *envelope);
+    Require(bool(certificate), CRYPT_E_NO_DECRYPT_CERT);
+    envelope->GetParam(CMSG_CONTENT_PARAM, 0, content, contentSize);
+    if (exchangeCertificate != nullptr) *exchangeCertificate = certificate.release();
   });
 }

@@ -22,6 +22,14 @@ constexpr Der::Tag kUnprotectedAttributes = Der::Context(1);
 constexpr Der::Tag kKeyAgreeRecipient = Der::Context(1);
 constexpr Der::Tag kKekRecipient = Der::Context(2);
 constexpr DWORD kOtherRecipient = 4;
+constexpr Der::Tag kOriginatorKey = Der::Context(1);
+constexpr Der::Tag kUserKeyingMaterial = Der::Context(1);
+constexpr Der::Tag kRecipientKeyId = Der::Context(0);
+
+constexpr char kEncryptedData[] = "1.2.840.113549.1.7.6";
+constexpr char kDiversifyingKeyWrap[] = "1.2.643.2.2.13.1";  // RFC 4357, 6.3
+constexpr char kWrappingSBoxes[] = "1.2.643.2.2.31.1";       // the provider's: set A of RFC 4357
+constexpr int kEncryptedDataVersion = 2;                     // with unprotected attributes
 
 constexpr std::size_t kEnvelopedDataLevel = 2;  // ContentInfo, [0], EnvelopedData
 constexpr std::size_t kLargestHeader = std::size_t{4} << 20;
@@ -101,15 +109,116 @@ Bytes MemoryContents(BIO* memory) {
   return bytes;
 }
 
+// KeyAgreeRecipientInfo ::= [1] IMPLICIT SEQUENCE { version CMSVersion,
+//   originator [0] EXPLICIT OriginatorIdentifierOrKey, ukm [1] EXPLICIT OCTET STRING OPTIONAL,
+//   keyEncryptionAlgorithm AlgorithmIdentifier, recipientEncryptedKeys SEQUENCE OF
+//   RecipientEncryptedKey }
+// OriginatorIdentifierOrKey ::= CHOICE { issuerAndSerialNumber, subjectKeyIdentifier [0],
+//   originatorKey [1] IMPLICIT OriginatorPublicKey }
+// RecipientEncryptedKey ::= SEQUENCE { rid CHOICE { issuerAndSerialNumber,
+//   rKeyId [0] IMPLICIT SEQUENCE { subjectKeyIdentifier, ... } }, encryptedKey OCTET STRING }
+struct AgreeRecipient {
+  DWORD version = 0;
+  std::optional<Cms::SignerId> originatorId;
+  Bytes originatorKey;  // a SubjectPublicKeyInfo, when the originator is a key
+  Bytes ukm;
+  Cms::Algorithm keyEncryption;
+  std::vector<std::pair<Cms::SignerId, Bytes>> encryptedKeys;
+};
+
+AgreeRecipient ParseAgreeRecipient(ByteView encoded) {
+  Der::Reader fields = Der::Reader(encoded).Enter(kKeyAgreeRecipient);
+  AgreeRecipient recipient;
+  recipient.version = DWORD(fields.ReadInteger());
+  Der::Reader originator = fields.Enter(Der::Context(0));
+  if (originator.NextIs(kOriginatorKey)) {
+    recipient.originatorKey = Der::Encode(Der::kSequence, originator.Read(kOriginatorKey).content);
+  } else {
+    recipient.originatorId = Cms::ReadSignerId(originator);
+  }
+  if (fields.NextIs(kUserKeyingMaterial)) {
+    recipient.ukm = fields.Enter(kUserKeyingMaterial).ReadOctets();
+  }
+  recipient.keyEncryption = Cms::ReadAlgorithm(fields);
+  for (Der::Reader keys = fields.Enter(); !keys.AtEnd();) {
+    Der::Reader key = keys.Enter();
+    Cms::SignerId id;
+    if (key.NextIs(kRecipientKeyId)) {
+      id.keyId = key.Enter(kRecipientKeyId).ReadOctets();
+    } else {
+      id = Cms::ReadSignerId(key);
+    }
+    recipient.encryptedKeys.emplace_back(std::move(id), key.ReadOctets());
+  }
+  return recipient;
+}
+
+CMSG_KEY_AGREE_RECIPIENT_INFO* AgreeRecord(ByteView encoded, RecordWriter& out) {
+  const AgreeRecipient recipient = ParseAgreeRecipient(encoded);
+  auto* const info = out.New<CMSG_KEY_AGREE_RECIPIENT_INFO>();
+  info->dwVersion = recipient.version;
+  if (recipient.originatorId) {
+    info->dwOriginatorChoice = CMSG_KEY_AGREE_ORIGINATOR_CERT;
+    info->OriginatorCertId = RecordOf(*recipient.originatorId, out);
+  } else {
+    info->dwOriginatorChoice = CMSG_KEY_AGREE_ORIGINATOR_PUBLIC_KEY;
+    Der::Reader key(recipient.originatorKey);
+    info->OriginatorPublicKeyInfo = DecodePublicKeyInfo(key, out);
+  }
+  info->UserKeyingMaterial = out.Blob(recipient.ukm);
+  info->KeyEncryptionAlgorithm = {out.Text(recipient.keyEncryption.oid),
+                                  out.Blob(recipient.keyEncryption.parameters)};
+  const std::size_t count = recipient.encryptedKeys.size();
+  info->cRecipientEncryptedKeys = DWORD(count);
+  info->rgpRecipientEncryptedKeys = out.New<CMSG_RECIPIENT_ENCRYPTED_KEY_INFO*>(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    auto* const key = out.New<CMSG_RECIPIENT_ENCRYPTED_KEY_INFO>();
+    key->RecipientId = RecordOf(recipient.encryptedKeys[i].first, out);
+    key->EncryptedKey = out.Blob(recipient.encryptedKeys[i].second);
+    info->rgpRecipientEncryptedKeys[i] = key;
+  }
+  return info;
+}
+
+// GOST 28147-89 key wrapping of RFC 4357 after an agreement of RFC 4490 or RFC 7836: the
+// keyEncryptionAlgorithm's parameters are the wrapping AlgorithmIdentifier, whose parameters name
+// the S-boxes (some leave them out for set A), and the encrypted key is
+// Gost28147-89-EncryptedKey ::= SEQUENCE { encryptedKey OCTET STRING (32),
+//   maskKey [0] IMPLICIT OCTET STRING OPTIONAL, macKey OCTET STRING (4) }.
+// The content key is what the provider unwraps from the UKM, the encrypted key and its MAC.
+SecretBytes AgreedContentKey(const AgreeRecipient& recipient, std::size_t keyIndex,
+                             ByteView originatorKeyInfo, HCRYPTPROV provider, DWORD keySpec) {
+  Require(keyIndex < recipient.encryptedKeys.size(), CRYPT_E_INVALID_INDEX);
+  Require(!recipient.keyEncryption.parameters.empty(), CRYPT_E_UNKNOWN_ALGO);
+  Der::Reader parameters(recipient.keyEncryption.parameters);
+  const Cms::Algorithm wrapping = Cms::ReadAlgorithm(parameters);
+  Require(wrapping.oid == kDiversifyingKeyWrap, CRYPT_E_UNKNOWN_ALGO);
+  Require(wrapping.parameters.empty() ||
+              Der::Reader(wrapping.parameters).Enter().ReadOid() == kWrappingSBoxes,
+          CRYPT_E_UNKNOWN_ALGO);
+  Der::Reader key = Der::Reader(recipient.encryptedKeys[keyIndex].second).Enter();
+  const Bytes encrypted = key.ReadOctets();
+  Require(!key.NextIs(Der::ContextPrimitive(0)), CRYPT_E_UNKNOWN_ALGO);  // no masked keys
+  const Bytes mac = key.ReadOctets();
+  key.ExpectEnd();
+  Bytes wrapped = recipient.ukm;
+  Append(wrapped, encrypted);
+  Append(wrapped, mac);
+  return UnwrapAgreedKey(provider, keySpec, originatorKeyInfo, CALG_GOST_WRAP_RFC4357, wrapped);
+}
+
 // KeyTransRecipientInfo ::= SEQUENCE { version CMSVersion, rid RecipientIdentifier,
 //   keyEncryptionAlgorithm AlgorithmIdentifier, encryptedKey OCTET STRING }
 CMSG_CMS_RECIPIENT_INFO RecipientRecord(ByteView encoded, RecordWriter& out) {
   CMSG_CMS_RECIPIENT_INFO record{};
   const Der::Tag tag = encoded.front();
+  if (tag == kKeyAgreeRecipient) {
+    record.dwRecipientChoice = CMSG_KEY_AGREE_RECIPIENT;
+    record.pKeyAgree = AgreeRecord(encoded, out);
+    return record;
+  }
   if (tag != Der::kSequence) {
-    record.dwRecipientChoice = tag == kKeyAgreeRecipient ? CMSG_KEY_AGREE_RECIPIENT
-                               : tag == kKekRecipient    ? CMSG_MAIL_LIST_RECIPIENT
-                                                         : kOtherRecipient;
+    record.dwRecipientChoice = tag == kKekRecipient ? CMSG_MAIL_LIST_RECIPIENT : kOtherRecipient;
     return record;
   }
   Der::Reader fields = Der::Reader(encoded).Enter();
@@ -202,7 +311,17 @@ ContentDecryptor::ContentDecryptor(ByteView envelope, std::size_t recipient,
   const int decrypted = CMS_RecipientInfo_decrypt(cms_.get(), info);
   CMS_RecipientInfo_set0_pkey(info, nullptr);
   Ossl::Check(decrypted, NTE_BAD_DATA);
+  Start();
+}
 
+ContentDecryptor::ContentDecryptor(ByteView encryptedData, ByteView key) {
+  cms_ = Ossl::Parse<decltype(cms_)>(d2i_CMS_ContentInfo, encryptedData, CRYPT_E_ASN1_BADTAG);
+  Ossl::Check(CMS_EncryptedData_set1_key(cms_.get(), nullptr, key.data(), key.size()),
+              NTE_BAD_DATA);
+  Start();
+}
+
+void ContentDecryptor::Start() {
   source_ = Ossl::Check(BIO_new(BIO_s_mem()));
   BIO_set_mem_eof_return(source_, -1);  // more may come
   chain_.reset(CMS_dataInit(cms_.get(), source_));
@@ -359,12 +478,12 @@ bool EnvelopedDecoder::ReadHeader() {
     recipients_.push_back(ToBytes(items.Read().encoded));
   }
   Require(!recipients_.empty(), CRYPT_E_RECIPIENT_NOT_FOUND);
+  encryptedContent_ = Der::Sequence({*contentType, *algorithm});
+  mac_ = PlaceholderMac(Der::Reader(*algorithm).Enter().ReadOid());
   envelope_ = Der::Sequence(
       {Der::Oid(szOID_RSA_envelopedData),
        Der::Encode(Der::Context(0),
-                   Der::Sequence({*version, *originator, *recipients,
-                                  Der::Sequence({*contentType, *algorithm}),
-                                  PlaceholderMac(Der::Reader(*algorithm).Enter().ReadOid())}))});
+                   Der::Sequence({*version, *originator, *recipients, encryptedContent_, mac_}))});
   open_ = std::move(open);
   stage_ = next;
   Consume(at);
@@ -464,18 +583,54 @@ void EnvelopedDecoder::GetParam(DWORD parameter, DWORD index, void* data, DWORD*
 }
 
 void EnvelopedDecoder::Control(DWORD control, const void* argument) {
-  Require(control == CMSG_CTRL_KEY_TRANS_DECRYPT, CRYPT_E_CONTROL_TYPE);
-  const auto& parameters = *static_cast<const CMSG_CTRL_KEY_TRANS_DECRYPT_PARA*>(argument);
+  if (control == CMSG_CTRL_KEY_TRANS_DECRYPT) {
+    const auto& parameters = *static_cast<const CMSG_CTRL_KEY_TRANS_DECRYPT_PARA*>(argument);
+    Require(parameters.cbSize >= sizeof parameters, E_INVALIDARG);
+    const std::size_t recipient = parameters.dwRecipientIndex;
+    return DecryptWith(
+        [&] {
+          return std::make_unique<ContentDecryptor>(
+              envelope_, recipient, PrivateKeyOf(parameters.hCryptProv, parameters.dwKeySpec));
+        },
+        recipient);
+  }
+  Require(control == CMSG_CTRL_KEY_AGREE_DECRYPT, CRYPT_E_CONTROL_TYPE);
+  const auto& parameters = *static_cast<const CMSG_CTRL_KEY_AGREE_DECRYPT_PARA*>(argument);
   Require(parameters.cbSize >= sizeof parameters, E_INVALIDARG);
-  DecryptFor(parameters.dwRecipientIndex, parameters.hCryptProv, parameters.dwKeySpec);
+  DecryptWith([&] { return AgreedDecryptor(parameters); }, parameters.dwRecipientIndex);
+}
+
+// The originator's key is the caller's bits with the parameters that the message gives them: an
+// originator known only by its certificate is not looked for.
+std::unique_ptr<ContentDecryptor> EnvelopedDecoder::AgreedDecryptor(
+    const CMSG_CTRL_KEY_AGREE_DECRYPT_PARA& parameters) const {
+  const ByteView encoded = Recipient(parameters.dwRecipientIndex);
+  Require(encoded.front() == kKeyAgreeRecipient, CRYPT_E_CONTROL_TYPE);
+  const AgreeRecipient recipient = ParseAgreeRecipient(encoded);
+  Require(!recipient.originatorKey.empty(), E_INVALIDARG);
+  Der::Reader originator = Der::Reader(recipient.originatorKey).Enter();
+  const ByteView algorithm = originator.Read(Der::kSequence).encoded;
+  const CRYPT_BIT_BLOB& bits = parameters.OriginatorPublicKey;
+  Require(bits.cbData != 0 && bits.pbData != nullptr && bits.cUnusedBits == 0, E_INVALIDARG);
+  const Bytes originatorKeyInfo =
+      Der::Sequence({algorithm, Der::BitString({bits.pbData, bits.cbData})});
+  const SecretBytes key =
+      AgreedContentKey(recipient, parameters.dwRecipientEncryptedKeyIndex, originatorKeyInfo,
+                       parameters.hCryptProv, parameters.dwKeySpec);
+  const Bytes encryptedData = Der::Sequence(
+      {Der::Oid(kEncryptedData),
+       Der::Encode(Der::Context(0),
+                   Der::Sequence({Der::Integer(mac_.empty() ? 0 : kEncryptedDataVersion),
+                                  encryptedContent_, mac_}))});
+  return std::make_unique<ContentDecryptor>(encryptedData, key);
 }
 
 // What came before the key is decrypted at once; the rest as it comes.
-void EnvelopedDecoder::DecryptFor(std::size_t recipient, HCRYPTPROV provider, DWORD keySpec) {
+void EnvelopedDecoder::DecryptWith(const std::function<std::unique_ptr<ContentDecryptor>()>& make,
+                                   std::size_t recipient) {
   Require(!decryptor_, CRYPT_E_ALREADY_DECRYPTED);
   Recipient(recipient);
-  decryptor_ =
-      std::make_unique<ContentDecryptor>(envelope_, recipient, PrivateKeyOf(provider, keySpec));
+  decryptor_ = make();
   Bytes waiting = std::move(ciphertext_);
   ciphertext_ = {};
   output_.Write(decryptor_->Update(waiting), false);

@@ -4,6 +4,8 @@
 
 #include <openssl/cms.h>
 
+#include <functional>
+
 #include "crypt32/message.h"
 #include "ossl/ossl.h"
 
@@ -39,6 +41,9 @@ class ContentDecryptor {
  public:
   ContentDecryptor(ByteView envelope, std::size_t recipient, const std::shared_ptr<EVP_PKEY>& key);
 
+  // With the content key itself, of an EncryptedData ContentInfo.
+  ContentDecryptor(ByteView encryptedData, ByteView key);
+
   Bytes Update(ByteView ciphertext);
 
   // Throws NTE_BAD_DATA for a wrong padding or MAC. `unprotected` is the encoded [1] element of
@@ -46,6 +51,7 @@ class ContentDecryptor {
   Bytes Finish(ByteView unprotected);
 
  private:
+  void Start();
   Bytes Drain();
 
   Ossl::Owned<CMS_ContentInfo, CMS_ContentInfo_free> cms_;
@@ -81,7 +87,10 @@ class EnvelopedDecoder : public MessageBody {
   bool ReadTrailer();
   void Consume(std::size_t size);
   void Deliver(ByteView ciphertext);
-  void DecryptFor(std::size_t recipient, HCRYPTPROV provider, DWORD keySpec);
+  std::unique_ptr<ContentDecryptor> AgreedDecryptor(
+      const CMSG_CTRL_KEY_AGREE_DECRYPT_PARA& parameters) const;
+  void DecryptWith(const std::function<std::unique_ptr<ContentDecryptor>()>& make,
+                   std::size_t recipient);
 
   MessageOutput& output_;
   Stage stage_ = Stage::kHeader;
@@ -91,7 +100,9 @@ class EnvelopedDecoder : public MessageBody {
   // The structures that enclose the content, outermost first: where each ends, or nothing for an
   // indefinite length.
   std::vector<std::optional<std::size_t>> open_;
-  Bytes envelope_;  // the message without its content, in DER
+  Bytes envelope_;          // the message without its content, in DER
+  Bytes encryptedContent_;  // its EncryptedContentInfo without the content
+  Bytes mac_;               // what stands for the MAC until it comes
   std::vector<Bytes> recipients_;
 
   bool constructed_ = false;  // the content comes in pieces

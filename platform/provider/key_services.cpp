@@ -4,6 +4,7 @@
 
 #include "provider/handles.h"
 #include "provider/software/container_key.h"
+#include "provider/software/key_agreement.h"
 #include "provider/software/pin_dialogs.h"
 #include "provider/software/public_key.h"
 #include "provider/software/reader.h"
@@ -59,6 +60,21 @@ std::shared_ptr<EVP_PKEY> PrivateKeyOf(HCRYPTPROV provider, DWORD keySpec) {
   auto* const pair = dynamic_cast<ContainerKey*>(key.get());
   Require(pair != nullptr, NTE_BAD_KEY);
   return pair->PrivateKey();
+}
+
+SecretBytes UnwrapAgreedKey(HCRYPTPROV provider, DWORD keySpec, ByteView originatorKeyInfo,
+                            ALG_ID wrapping, ByteView wrapped) {
+  const std::shared_ptr<Context> context = ContextOf(provider);
+  const std::unique_ptr<Key> own = context->GetUserKey(keySpec);
+  const std::unique_ptr<Key> agreed =
+      context->ImportKey(PublicKeyBlob(PUBLICKEYBLOB, 0, originatorKeyInfo), own.get(), 0);
+  agreed->SetParam(KP_ALGID, reinterpret_cast<const BYTE*>(&wrapping));
+  Bytes blob = ToBytes(BytesOf(BLOBHEADER{SIMPLEBLOB, kBlobVersion, 0, CALG_GOST_28147}));
+  Append(blob, BytesOf(DWORD(wrapping)));
+  Append(blob, wrapped);
+  const std::unique_ptr<Key> key = context->ImportKey(blob, agreed.get(), 0);
+  const ByteView material = dynamic_cast<const SymmetricKey&>(*key).material();
+  return {material.begin(), material.end()};
 }
 
 bool IsContextOpen(HCRYPTPROV provider) { return ContextHandles().Find(provider) != nullptr; }

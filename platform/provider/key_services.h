@@ -28,6 +28,12 @@ bool SharePin(HCRYPTPROV from, HCRYPTPROV to);
 // Its PIN is asked for as for any use of the key. NTE_BAD_KEY for a key of another kind.
 std::shared_ptr<EVP_PKEY> PrivateKeyOf(HCRYPTPROV provider, DWORD keySpec);
 
+// The content key of a recipient of key agreement: the key pair in the container and the
+// originator's key agree on the key that unwraps it with `wrapping`, as CryptImportKey does.
+// `wrapped` is the UKM, the encrypted key and its MAC; a wrong key fails the MAC: NTE_BAD_DATA.
+SecretBytes UnwrapAgreedKey(HCRYPTPROV provider, DWORD keySpec, ByteView originatorKeyInfo,
+                            ALG_ID wrapping, ByteView wrapped);
+
 // Whether the handle has not been released yet.
 bool IsContextOpen(HCRYPTPROV provider);
 

@@ -223,11 +223,14 @@ void CPPCadesNVEnvelopedDataObject::DecryptPending(bool final, std::string* out)
     Throw(failure);
   }
   if (!keyFound_) {
-    const HRESULT found = Guard([&] { keyFound_ = FindDecryptKey(); });
+    HRESULT control = S_OK;
+    const HRESULT found = Guard([&] { keyFound_ = FindDecryptKey(&control); });
     if (found != S_OK) {
       endStream();
       Throw(found);
     }
+    // A key that fails to decrypt leaves the stream open: the next piece looks for one again.
+    if (control != S_OK) Throw(control);
     Require(keyFound_ || !final, kInvalidState);
   }
   if (final) StreamReset();
@@ -235,9 +238,11 @@ void CPPCadesNVEnvelopedDataObject::DecryptPending(bool final, std::string* out)
   streamOutput_.clear();
 }
 
-// False while the message has not told its recipients yet. Only recipients of key transport are
-// looked at; the platform's messages open no other kind.
-bool CPPCadesNVEnvelopedDataObject::FindDecryptKey() {
+// False while the message has not told its recipients yet, or when the key that it found failed
+// to decrypt: then `control` holds the failure. Recipients of key transport and of key agreement
+// with an originator's key are looked for in the user's "My" store; the platform's messages open
+// no other kind.
+bool CPPCadesNVEnvelopedDataObject::FindDecryptKey(HRESULT* control) {
   DWORD count = 0;
   DWORD size = sizeof count;
   if (!CryptMsgGetParam(streamMessage_.get(), CMSG_CMS_RECIPIENT_COUNT_PARAM, 0, &count, &size)) {
@@ -245,38 +250,70 @@ bool CPPCadesNVEnvelopedDataObject::FindDecryptKey() {
     return false;
   }
   Require(count != 0, CRYPT_E_RECIPIENT_NOT_FOUND);
-  if (!personalStore_) personalStore_ = PersonalStores();
+  if (!personalStore_) {
+    personalStore_ = ATL2::CCertStore::OpenSystemStore(
+        WIDE("My"), CERT_SYSTEM_STORE_CURRENT_USER | CERT_STORE_READONLY_FLAG);
+  }
 
   Bytes buffer;
   for (DWORD index = 0; index < count; ++index) {
     const auto info = GetMessageRecord<CMSG_CMS_RECIPIENT_INFO>(
         streamMessage_.get(), CMSG_CMS_RECIPIENT_INFO_PARAM, index, buffer);
-    if (info.dwRecipientChoice != CMSG_KEY_TRANS_RECIPIENT || info.pKeyTrans == nullptr) continue;
-    const CERT_ID& id = info.pKeyTrans->RecipientId;
-    if (id.dwIdChoice != CERT_ID_ISSUER_SERIAL_NUMBER) continue;
-    CERT_INFO wanted{};
-    wanted.Issuer = id.IssuerSerialNumber.Issuer;
-    wanted.SerialNumber = id.IssuerSerialNumber.SerialNumber;
-    CertHandle certificate(
-        CertGetSubjectCertificateFromStore(personalStore_.get(), kAsnEncoding, &wanted));
-    if (!certificate) continue;
-    DWORD keySpec = 0;
-    CCryptProv provider;
-    const HRESULT acquired = Guard([&] {
-      provider = AcquireCertificatePrivateKey(certificate.get(), CRYPT_ACQUIRE_USE_PROV_INFO_FLAG,
-                                              &keySpec);
-      CadesUtils::CheckProvType(provider.get());
-    });
-    if (acquired != S_OK) continue;
-
-    CMSG_CTRL_KEY_TRANS_DECRYPT_PARA decrypt{sizeof decrypt, provider.get(), keySpec,
-                                             info.pKeyTrans, index};
-    recipientCertificate_ = std::move(certificate);
-    decryptProvider_ = std::move(provider);
-    Check(CryptMsgControl(streamMessage_.get(), 0, CMSG_CTRL_KEY_TRANS_DECRYPT, &decrypt));
-    return true;
+    if (info.dwRecipientChoice == CMSG_KEY_TRANS_RECIPIENT && info.pKeyTrans != nullptr) {
+      if (!TakeRecipientKey(info.pKeyTrans->RecipientId)) continue;
+      CMSG_CTRL_KEY_TRANS_DECRYPT_PARA decrypt{sizeof decrypt, decryptProvider_.get(),
+                                               decryptKeySpec_, info.pKeyTrans, index};
+      return IssueDecryptControl(CMSG_CTRL_KEY_TRANS_DECRYPT, &decrypt, control);
+    }
+    CMSG_KEY_AGREE_RECIPIENT_INFO* const agree = info.pKeyAgree;
+    if (info.dwRecipientChoice != CMSG_KEY_AGREE_RECIPIENT || agree == nullptr ||
+        agree->dwOriginatorChoice != CMSG_KEY_AGREE_ORIGINATOR_PUBLIC_KEY) {
+      continue;
+    }
+    for (DWORD key = 0; key < agree->cRecipientEncryptedKeys; ++key) {
+      if (!TakeRecipientKey(agree->rgpRecipientEncryptedKeys[key]->RecipientId)) continue;
+      CMSG_CTRL_KEY_AGREE_DECRYPT_PARA decrypt{};
+      decrypt.cbSize = sizeof decrypt;
+      decrypt.hCryptProv = decryptProvider_.get();
+      decrypt.dwKeySpec = decryptKeySpec_;
+      decrypt.pKeyAgree = agree;
+      decrypt.dwRecipientIndex = index;
+      decrypt.dwRecipientEncryptedKeyIndex = key;
+      decrypt.OriginatorPublicKey = agree->OriginatorPublicKeyInfo.PublicKey;
+      return IssueDecryptControl(CMSG_CTRL_KEY_AGREE_DECRYPT, &decrypt, control);
+    }
   }
   Throw(CRYPT_E_NO_DECRYPT_CERT);
+}
+
+bool CPPCadesNVEnvelopedDataObject::IssueDecryptControl(DWORD type, const void* parameters,
+                                                        HRESULT* control) {
+  if (CryptMsgControl(streamMessage_.get(), 0, type, parameters)) return true;
+  *control = LastErrorResult();
+  return false;
+}
+
+// Takes the certificate and the key of a recipient that the personal store holds.
+bool CPPCadesNVEnvelopedDataObject::TakeRecipientKey(const CERT_ID& id) {
+  if (id.dwIdChoice != CERT_ID_ISSUER_SERIAL_NUMBER) return false;
+  CERT_INFO wanted{};
+  wanted.Issuer = id.IssuerSerialNumber.Issuer;
+  wanted.SerialNumber = id.IssuerSerialNumber.SerialNumber;
+  CertHandle certificate(
+      CertGetSubjectCertificateFromStore(personalStore_.get(), kAsnEncoding, &wanted));
+  if (!certificate) return false;
+  DWORD keySpec = 0;
+  CCryptProv provider;
+  const HRESULT acquired = Guard([&] {
+    provider =
+        AcquireCertificatePrivateKey(certificate.get(), CRYPT_ACQUIRE_USE_PROV_INFO_FLAG, &keySpec);
+    CadesUtils::CheckProvType(provider.get());
+  });
+  if (acquired != S_OK) return false;
+  recipientCertificate_ = std::move(certificate);
+  decryptProvider_ = std::move(provider);
+  decryptKeySpec_ = keySpec;
+  return true;
 }
 
 void CPPCadesNVEnvelopedDataObject::StreamReset() {

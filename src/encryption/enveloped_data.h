@@ -42,7 +42,9 @@ class CPPCadesNVEnvelopedDataObject {
 
   void StartEncryption();
   void DecryptPending(bool final, std::string* out);
-  bool FindDecryptKey();
+  bool FindDecryptKey(HRESULT* control);
+  bool IssueDecryptControl(DWORD type, const void* parameters, HRESULT* control);
+  bool TakeRecipientKey(const CERT_ID& id);
   void StreamReset();
 
   std::shared_ptr<Recipients> recipients_ = std::make_shared<Recipients>();
@@ -60,6 +62,7 @@ class CPPCadesNVEnvelopedDataObject {
   ATL2::CCertStore personalStore_;
   CertHandle recipientCertificate_;
   CCryptProv decryptProvider_;
+  DWORD decryptKeySpec_ = 0;
   CryptMsgHandle streamMessage_;  // closed before the provider that decrypts it
 };
 

@@ -3,13 +3,20 @@
 import base64
 import hashlib
 import os
+import subprocess
+from pathlib import Path
 
+from support import der
 from support.pki import Authority, openssl
 from support.profile import Scenario
+
+JARS = ":".join(f"/usr/share/java/{name}.jar" for name in ("bcprov", "bcpkix", "bcutil"))
+GOST_KINDS = ("gost2001", "gost256", "gost512")
 
 CIPHERS = {25: "gost89", 35: "magma-ctr-acpkm", 36: "magma-ctr-acpkm-omac", 45: "kuznyechik-ctr-acpkm",
            46: "kuznyechik-ctr-acpkm-omac"}
 INVALID_STATE, NO_DECRYPT_CERT, NTE_BAD_DATA = 0x8007139F, 0x8009200C, 0x80090005
+NTE_BAD_PUBLIC_KEY = 0x80090015
 
 ENCRYPT = """
     var envelope = create('Zidariz.NVEnvelopedData');
@@ -184,6 +191,66 @@ class EnvelopedData(Scenario):
         digest = hashlib.sha256(data).hexdigest().upper()
         self.assertEqual(results, {"foreign": NO_DECRYPT_CERT, "foreignContent": "", "foreignStream": NO_DECRYPT_CERT,
                                    "cut": 0x80091011, "next": digest, "idle": "", "ended": digest})
+
+    def bouncy_castle_agreement(self, data, kinds):
+        """Bouncy Castle's messages to each of `kinds` by key agreement: {kind: (whole, streamed)}."""
+        folder = self.profile.folder / "agreement"
+        folder.mkdir()
+        (folder / "content").write_bytes(data)
+        for kind in kinds:
+            (folder / f"{kind}.crt").write_bytes(self.people[kind].der)
+        done = subprocess.run(["java", "-XX:TieredStopAtLevel=1", "-cp", JARS,
+                               Path(__file__).with_name("BouncyCastleAgreement.java"), folder, *kinds],
+                              capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return {kind: ((folder / f"{kind}.whole").read_bytes(), (folder / f"{kind}.streamed").read_bytes())
+                for kind in kinds}
+
+    def test_we_open_key_agreement_of_bouncy_castle_whole_and_streamed(self):
+        data = os.urandom(1 << 20)  # so that a stream decrypts before its final piece
+        messages = self.bouncy_castle_agreement(data, GOST_KINDS)
+        for kind, (whole, streamed) in messages.items():
+            with self.subTest(kind):
+                self.assertEqual(whole[-2:], b"\0\0")  # indefinite lengths from both
+                for message in whole, streamed:
+                    self.assertEqual(self.decrypt(message), {**self.opened(data), "recipients": 0})
+                    self.assertEqual(self.stream_decrypt(message, 100001), self.opened(data))
+
+        # A changed wrapped key, or the key of another recipient, fails the MAC of the wrapping;
+        # a key on another curve agrees on nothing.
+        serial = {kind: der.parse(self.people[kind].der)[0][1].der for kind in GOST_KINDS}
+        message = messages["gost256"][0]
+        wrapped = message.index(b"\x30\x28\x04\x20") + 4
+        changed = message[:wrapped] + bytes([message[wrapped] ^ 1]) + message[wrapped + 1:]
+        self.assertIn(serial["gost256"], message)
+        for kind, code in ("gost2001", NTE_BAD_DATA), ("gost512", NTE_BAD_PUBLIC_KEY):
+            with self.subTest(changed=kind):
+                other = message.replace(serial["gost256"], serial[kind])
+                self.assertEqual(self.decrypt(other), {"code": code, "digest": "", "recipients": 0})
+        failed = {"code": NTE_BAD_DATA, "digest": ""}
+        self.assertEqual(self.decrypt(changed), {**failed, "recipients": 0})
+        self.assertEqual(self.stream_decrypt(changed, 100001), failed)
+        stranger = message.replace(serial["gost256"], der.parse(self.stranger.der)[0][1].der)
+        self.assertEqual(self.decrypt(stranger)["code"], NO_DECRYPT_CERT)
+
+        # A key that fails to decrypt leaves its stream open; the final piece fails and ends it.
+        results = self.profile.run(PIECES + """
+            var envelope = create('Zidariz.NVEnvelopedData'), results = {};
+            results.first = codeOf(function () { envelope.StreamDecrypt(input.changed.substr(0, 1200000), false); });
+            results.rest = codeOf(function () { envelope.StreamDecrypt(input.changed.substr(1200000), true); });
+            results.next = sha256(envelope.StreamDecrypt(input.good, true));
+            output(results);""", {"changed": base64.b64encode(changed).decode(),
+                                  "good": base64.b64encode(messages["gost512"][1]).decode()})
+        self.assertEqual(results, {"first": NTE_BAD_DATA, "rest": NTE_BAD_DATA,
+                                   "next": hashlib.sha256(data).hexdigest().upper()})
+
+    def test_streams_open_with_the_users_keys_only(self):
+        machine = Authority().issue("Machine", "gost256")
+        self.profile.install(machine, machine=True)
+        self.people["machine"] = machine
+        message = self.openssl_encrypt(b"for the machine", 25, ["machine"])
+        self.assertEqual(self.decrypt(message), {**self.opened(b"for the machine"), "recipients": 0})
+        self.assertEqual(self.stream_decrypt(message, 1000), {"code": NO_DECRYPT_CERT, "digest": ""})
 
     def test_the_objects_and_their_arguments(self):
         self.profile.run("""

@@ -2,9 +2,7 @@
 decryption at once, one MiB at a time."""
 
 import hashlib
-import json
 import os
-import subprocess
 import time
 
 from support.pki import Authority
@@ -41,21 +39,10 @@ class StreamMemory(Scenario):
         for cipher in (46,):
             with self.subTest(cipher=cipher):
                 started = time.monotonic()
-                digest, peak = self.run_measured(PIPE, {"me": me.thumbprint, "cipher": cipher,
-                                                        "piece": str(file), "count": PIECES})
+                digest, peak = self.profile.run_measured(PIPE, {"me": me.thumbprint, "cipher": cipher,
+                                                                "piece": str(file), "count": PIECES})
                 self.assertEqual(digest, expected.hexdigest().upper())
                 print(f"cipher {cipher}: {PIECES} MiB each way in {time.monotonic() - started:.1f} s, "
                       f"at most {peak >> 20} MiB")
                 if not SANITIZED:
                     self.assertLess(peak, MEMORY_LIMIT)
-
-    def run_measured(self, page, input):
-        """The page's output, and the most memory that its process held."""
-        with subprocess.Popen(self.profile.command(page, input), env=self.profile.environment, text=True,
-                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE) as process:
-            out = process.stdout.read()
-            _, status, usage = os.wait4(process.pid, 0)
-            process.returncode = os.waitstatus_to_exitcode(status)
-        self.assertEqual(process.returncode, 0, out)
-        shown = [line for line in out.split("\n") if line.startswith("output: ")]
-        return json.loads(shown[-1].removeprefix("output: ")), usage.ru_maxrss * 1024

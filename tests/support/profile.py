@@ -119,6 +119,19 @@ class Profile:
         outputs = [line for line in done.stdout.split("\n") if line.startswith("output: ")]
         return json.loads(outputs[-1].removeprefix("output: ")) if outputs else None
 
+    def run_measured(self, page, input=None, **options):
+        """Runs a page as `run` does, and gives its output with the most memory, in bytes, that its
+        process held."""
+        with subprocess.Popen(self.command(page, input, **options), env=self.environment, text=True,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE) as process:
+            out = process.stdout.read()
+            _, status, usage = os.wait4(process.pid, 0)
+            process.returncode = os.waitstatus_to_exitcode(status)
+        if process.returncode != 0:
+            raise AssertionError(f"the page ended with {process.returncode}:\n{out}")
+        outputs = [line for line in out.split("\n") if line.startswith("output: ")]
+        return json.loads(outputs[-1].removeprefix("output: ")) if outputs else None, usage.ru_maxrss * 1024
+
     def trust(self, *roots):
         """Adds to the user's ROOT store. Call it before queueing answers: it uses up the dialogs."""
         self.answer(*[True] * len(roots))
@@ -132,9 +145,10 @@ class Profile:
     def add_crl(self, *crls):
         self._add("CA", crls=crls)
 
-    def install(self, identity, pin=None):
-        """Puts a certificate into the user's "My" store and its key into a container. With a `pin`
-        it uses up the dialogs. A page finds the certificate with myCertificate(thumbprint)."""
+    def install(self, identity, pin=None, machine=False):
+        """Puts a certificate into the user's "My" store, or the machine's, and its key into a
+        container. With a `pin` it uses up the dialogs. A page finds the certificate with
+        myCertificate(thumbprint)."""
         if pin:
             self.answer(pin, pin)
         exported = self.run("""
@@ -143,7 +157,7 @@ class Profile:
             output(store.Export());""", {"pfx": identity.pfx("transport"), "flags": 2 if pin else 0})
         if pin:
             self.dialogs()
-        self.put_in_store("my", base64.b64decode(exported))
+        self.put_in_store("my", base64.b64decode(exported), machine)
 
     def put_in_store(self, name, serialized, machine=False):
         """Adds an item as an administrator can, also where a page cannot. Gives its file, where the

@@ -53,12 +53,16 @@ const EVP_CIPHER* CipherNamed(const char* name) {
 }
 
 Ossl::CipherContext StartCipher(const EVP_CIPHER* cipher, ByteView key, const BYTE* iv,
-                                bool encrypt) {
+                                bool encrypt, const char* sBoxes = nullptr) {
   Ossl::CipherContext context(Ossl::Check(EVP_CIPHER_CTX_new()));
   Ossl::Check(EVP_CipherInit_ex(context.get(), cipher, nullptr, nullptr, nullptr, encrypt));
   if (EVP_CIPHER_get_nid(cipher) == NID_id_Gost28147_89 ||
       std::string_view(EVP_CIPHER_get0_name(cipher)).starts_with("gost89")) {
     NoKeyMeshing(context.get());
+    if (sBoxes != nullptr) {
+      Ossl::Check(
+          EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_SET_SBOX, 0, const_cast<char*>(sBoxes)) > 0);
+    }
   }
   Ossl::Check(EVP_CipherInit_ex(context.get(), nullptr, nullptr, key.data(), iv, encrypt));
   Ossl::Check(EVP_CIPHER_CTX_set_padding(context.get(), 0));
@@ -71,14 +75,14 @@ void Xor(BYTE* data, const BYTE* with, std::size_t size) {
 
 }  // namespace
 
-BlockCipher::BlockCipher(const CipherAlgorithm& cipher, ByteView key) {
+BlockCipher::BlockCipher(const CipherAlgorithm& cipher, ByteView key, const char* sBoxes) {
   const EVP_CIPHER* const evp = CipherNamed(OsslCiphersOf(cipher).block);
   size_ = std::size_t(EVP_CIPHER_get_block_size(evp));
   chained_ = EVP_CIPHER_get_mode(evp) == EVP_CIPH_CBC_MODE;
   zeroIv_.assign(size_, 0);
   const BYTE* const iv = chained_ ? zeroIv_.data() : nullptr;
-  encrypt_ = StartCipher(evp, key, iv, true);
-  decrypt_ = StartCipher(evp, key, iv, false);
+  encrypt_ = StartCipher(evp, key, iv, true, sBoxes);
+  decrypt_ = StartCipher(evp, key, iv, false, sBoxes);
 }
 
 void BlockCipher::Transform(Ossl::CipherContext& context, const BYTE* in, BYTE* out) {

@@ -12,7 +12,8 @@ namespace Dedidav::Platform {
 // One block at a time, either way.
 class BlockCipher {
  public:
-  BlockCipher(const CipherAlgorithm& cipher, ByteView key);
+  // `sBoxes`, the OID of GOST 28147-89's S-boxes, chooses them in place of the cipher's own.
+  BlockCipher(const CipherAlgorithm& cipher, ByteView key, const char* sBoxes = nullptr);
 
   std::size_t size() const { return size_; }
   void Encrypt(const BYTE* in, BYTE* out) { Transform(encrypt_, in, out); }

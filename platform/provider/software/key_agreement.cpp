@@ -15,7 +15,8 @@ constexpr std::size_t kUkmSize = 8;
 constexpr std::size_t kMacSize = 4;
 constexpr std::size_t kGost28147Block = 8;
 
-// The S-boxes of every GOST 28147-89 operation here: those of OpenSSL's GOST engine by default.
+// The S-boxes of every GOST 28147-89 operation here: set A of RFC 4357 (1.2.643.2.2.31.1), which
+// OpenSSL's GOST engine takes for its MAC. Its ciphers default to another set, so each is told.
 constexpr char kCipherParameters[] = "1.2.643.2.2.31.1";
 
 // RFC 7836, 4.4: the label of the key encryption key that a wrap derives.
@@ -95,7 +96,7 @@ const CipherAlgorithm& Gost28147() { return FindCipherAlgorithm(CALG_GOST_28147)
 
 // ECB, for the 32 bytes of a key.
 SecretBytes EncryptKey(ByteView kek, ByteView key, bool encrypt) {
-  BlockCipher cipher(Gost28147(), kek);
+  BlockCipher cipher(Gost28147(), kek, kCipherParameters);
   SecretBytes out(key.begin(), key.end());
   for (std::size_t at = 0; at < out.size(); at += cipher.size()) {
     encrypt ? cipher.Encrypt(&out[at], &out[at]) : cipher.Decrypt(&out[at], &out[at]);
@@ -328,9 +329,13 @@ SecretBytes DiversifyRfc4357(ByteView key, ByteView ukm) {
       iv[i] = BYTE(sums[0] >> (8 * i));
       iv[4 + i] = BYTE(sums[1] >> (8 * i));
     }
-    ModeRunner cfb(Gost28147(), current, CRYPT_MODE_CFB, iv, true, false);
+    // CFB, by blocks, with the S-boxes of the wrapping.
+    BlockCipher cipher(Gost28147(), current, kCipherParameters);
     SecretBytes next = current;
-    cfb.Update(next.data(), next.size(), true);
+    for (std::size_t at = 0; at < next.size(); at += kGost28147Block) {
+      cipher.Encrypt(iv.data(), iv.data());
+      for (std::size_t i = 0; i < kGost28147Block; ++i) iv[i] = next[at + i] ^= iv[i];
+    }
     current = std::move(next);
   }
   return current;

@@ -69,10 +69,36 @@ struct CMSG_KEY_TRANS_RECIPIENT_INFO {
   CRYPT_DATA_BLOB EncryptedKey;
 };
 
-struct CMSG_KEY_AGREE_RECIPIENT_INFO;
+struct CRYPT_ATTRIBUTE_TYPE_VALUE;
+
+struct CMSG_RECIPIENT_ENCRYPTED_KEY_INFO {
+  CERT_ID RecipientId;
+  CRYPT_DATA_BLOB EncryptedKey;
+  FILETIME Date;
+  CRYPT_ATTRIBUTE_TYPE_VALUE* pOtherAttr;
+};
+
+// The originator of a key agreement.
+constexpr DWORD CMSG_KEY_AGREE_ORIGINATOR_CERT = 1;
+constexpr DWORD CMSG_KEY_AGREE_ORIGINATOR_PUBLIC_KEY = 2;
+
+struct CMSG_KEY_AGREE_RECIPIENT_INFO {
+  DWORD dwVersion;
+  DWORD dwOriginatorChoice;
+  union {
+    CERT_ID OriginatorCertId;
+    CERT_PUBLIC_KEY_INFO OriginatorPublicKeyInfo;
+  };
+  CRYPT_DATA_BLOB UserKeyingMaterial;
+  CRYPT_ALGORITHM_IDENTIFIER KeyEncryptionAlgorithm;
+  DWORD cRecipientEncryptedKeys;
+  CMSG_RECIPIENT_ENCRYPTED_KEY_INFO** rgpRecipientEncryptedKeys;
+};
+
 struct CMSG_MAIL_LIST_RECIPIENT_INFO;
 
-// Only recipients of key transport are laid out; of the others only the kind is told.
+// Recipients of key transport and of key agreement are laid out; of the others only the kind is
+// told.
 struct CMSG_CMS_RECIPIENT_INFO {
   DWORD dwRecipientChoice;
   union {
@@ -88,6 +114,16 @@ struct CMSG_CTRL_KEY_TRANS_DECRYPT_PARA {
   DWORD dwKeySpec;
   CMSG_KEY_TRANS_RECIPIENT_INFO* pKeyTrans;
   DWORD dwRecipientIndex;
+};
+
+struct CMSG_CTRL_KEY_AGREE_DECRYPT_PARA {
+  DWORD cbSize;
+  HCRYPTPROV hCryptProv;
+  DWORD dwKeySpec;
+  CMSG_KEY_AGREE_RECIPIENT_INFO* pKeyAgree;
+  DWORD dwRecipientIndex;
+  DWORD dwRecipientEncryptedKeyIndex;
+  CRYPT_BIT_BLOB OriginatorPublicKey;
 };
 
 struct CRYPT_ENCRYPT_MESSAGE_PARA {
