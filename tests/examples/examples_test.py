@@ -60,3 +60,11 @@ class Examples(Scenario):
         self.assertIn("(0x8009200C)", self.example("decrypt.js", self.file("other.p7m", openssl(
             "cms", "-encrypt", "-binary", "-outform", "DER", "-kuznyechik-ctr-acpkm", self.root.certificate,
             input=b"x")), "x", status=1))
+
+    def test_the_example_of_the_readme(self):
+        readme = (EXAMPLES.parent / "README.md").read_text()
+        script = readme.split("## Signing, as a page does it")[1].split("```js\n")[1].split("```")[0]
+        user = self.root.issue("Reader", "gost256")
+        self.example("import_pfx.js", self.file("user.pfx", user.pfx("p")), "p")
+        page = self.file("readme.js", f"var thumbprint = '{user.thumbprint}';\n{script}".encode())
+        self.assertEqual(self.example(page), "CN=Reader\n")
