@@ -117,6 +117,14 @@ def _signed_messages(m):
             bytes([PLAIN]) + frame(b"", m.signed("-nodetach", identity=m.rsa_person))]
 
 
+def _enveloped_messages(m):
+    WHOLE, SMALL_PIECES, LARGE_PIECES = 0x80, 0, 0x7F
+    return [bytes([form]) + openssl("cms", "-encrypt", "-binary", "-outform", "DER", cipher, m.person.certificate,
+                                    input=b"enveloped content" * 64)
+            for form, cipher in ((WHOLE, "-gost89"), (SMALL_PIECES, "-kuznyechik-ctr-acpkm"),
+                                 (LARGE_PIECES, "-magma-ctr-acpkm-omac"))]
+
+
 def _script_calls(m):
     """Each makes an object and calls one of its members with a long text that it may take, then reads
     some properties: see script_objects_fuzz.cpp for what the bytes choose."""
@@ -136,6 +144,7 @@ SEEDS = {
     "container_file": lambda m: [bytes([0]) + file for file in m.files("containers/gost/*")] + [
         bytes([1]) + file for file in m.files("containers/rsa/*")],
     "crl": _crls,
+    "enveloped_message": _enveloped_messages,
     "name": lambda m: [b"\0CN=Person, O=\"Fuzz, Inc\", C=RU, E=person@fuzz.test",
                        b"\x01OID.1.2.643.3.131.1.1=123456789012; CN=\"a+b\"+SN=Second",
                        b"\x80" + m.subject(m.person), b"\x80" + m.subject(m.root)],
