@@ -19,7 +19,6 @@ constexpr char kGostUris[] = "urn:ietf:params:xml:ns:cpxmlsec:algorithms:";
 // name: a message with others is refused rather than written into a document that cannot open.
 constexpr char kGost28147Parameters[] = "1.2.643.7.1.2.5.1.1";
 
-constexpr char kMacAttribute[] = "1.2.643.7.1.0.6.1.1";
 constexpr char kGostR3411_94Parameters[] = "1.2.643.2.2.30.1";
 
 constexpr DWORD kKeyTransportVersion = 0;  // a recipient named by issuer and serial number
@@ -178,7 +177,7 @@ Envelope ReadEnvelope(ByteView message, const ContentCipher& cipher,
     // UnprotectedAttributes ::= SET OF Attribute, of which one holds the MAC.
     Der::Reader attributes = data.Enter(Der::Context(1));
     Der::Reader attribute = attributes.Enter();
-    Require(attribute.ReadOid() == kMacAttribute, NTE_FAIL);
+    Require(attribute.ReadOid() == szOID_GOST_CMS_MAC_ATTRIBUTE, NTE_FAIL);
     const Bytes mac = attribute.Enter(Der::kSet).ReadOctets();
     Require(mac.size() == cipher.mac, NTE_FAIL);
     Append(envelope.cipherValue, mac);
@@ -203,7 +202,8 @@ Bytes RebuildMessage(const ContentCipher& cipher, ByteView cipherValue,
   if (cipher.mac != 0) {
     const Bytes mac = Der::Octets(cipherValue.last(cipher.mac));
     fields.push_back(Der::Encode(
-        Der::Context(1), Der::Sequence({Der::Oid(kMacAttribute), Der::Encode(Der::kSet, mac)})));
+        Der::Context(1),
+        Der::Sequence({Der::Oid(szOID_GOST_CMS_MAC_ATTRIBUTE), Der::Encode(Der::kSet, mac)})));
   }
   return Der::Sequence({Der::Oid(szOID_RSA_envelopedData),
                         Der::Encode(Der::Context(0), Der::EncodeList(Der::kSequence, fields))});

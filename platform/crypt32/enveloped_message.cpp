@@ -28,7 +28,6 @@ constexpr Der::Tag kRecipientKeyId = Der::Context(0);
 
 constexpr char kEncryptedData[] = "1.2.840.113549.1.7.6";
 constexpr char kDiversifyingKeyWrap[] = "1.2.643.2.2.13.1";  // RFC 4357, 6.3
-constexpr char kWrappingSBoxes[] = "1.2.643.2.2.31.1";       // the provider's: set A of RFC 4357
 constexpr int kEncryptedDataVersion = 2;                     // with unprotected attributes
 
 constexpr std::size_t kEnvelopedDataLevel = 2;  // ContentInfo, [0], EnvelopedData
@@ -40,7 +39,6 @@ constexpr std::size_t kReadSize = std::size_t{64} << 10;
 constexpr std::size_t kMagmaSection = 8192;
 constexpr std::size_t kKuznyechikSection = 262144;
 
-constexpr char kMacAttribute[] = "1.2.643.7.1.0.6.1.1";
 constexpr std::size_t kMagmaMacSize = 8;
 constexpr std::size_t kKuznyechikMacSize = 16;
 
@@ -69,9 +67,9 @@ Bytes PlaceholderMac(std::string_view cipher) {
   if (cipher == szOID_GOST_2015_64_CTR_ACPKM_OMAC) size = kMagmaMacSize;
   if (cipher == szOID_GOST_2015_128_CTR_ACPKM_OMAC) size = kKuznyechikMacSize;
   if (size == 0) return {};
-  return Der::Encode(
-      kUnprotectedAttributes,
-      Der::Sequence({Der::Oid(kMacAttribute), Der::Encode(Der::kSet, Der::Octets(Bytes(size)))}));
+  return Der::Encode(kUnprotectedAttributes,
+                     Der::Sequence({Der::Oid(szOID_GOST_CMS_MAC_ATTRIBUTE),
+                                    Der::Encode(Der::kSet, Der::Octets(Bytes(size)))}));
 }
 
 // A recipient as an X.509 certificate of only what OpenSSL reads: issuer, serial number and key.
@@ -194,7 +192,7 @@ SecretBytes AgreedContentKey(const AgreeRecipient& recipient, std::size_t keyInd
   const Cms::Algorithm wrapping = Cms::ReadAlgorithm(parameters);
   Require(wrapping.oid == kDiversifyingKeyWrap, CRYPT_E_UNKNOWN_ALGO);
   Require(wrapping.parameters.empty() ||
-              Der::Reader(wrapping.parameters).Enter().ReadOid() == kWrappingSBoxes,
+              Der::Reader(wrapping.parameters).Enter().ReadOid() == szOID_GOST_28147_SBOX_A,
           CRYPT_E_UNKNOWN_ALGO);
   Der::Reader key = Der::Reader(recipient.encryptedKeys[keyIndex].second).Enter();
   const Bytes encrypted = key.ReadOctets();

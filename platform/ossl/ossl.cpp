@@ -1,5 +1,7 @@
 #include "ossl/ossl.h"
 
+#include <gost_provider.h>
+
 #include <openssl/engine.h>
 #include <openssl/rand.h>
 
@@ -7,8 +9,6 @@
 
 namespace Dedidav::Ossl {
 namespace {
-
-constexpr char kCmsMacAttribute[] = "1.2.643.7.1.0.6.1.1";
 
 // The engine is never unloaded: keys that it made may live until the process ends.
 void LoadGostEngine() {
@@ -24,8 +24,8 @@ void LoadGostEngine() {
         NTE_PROVIDER_DLL_FAIL);
   // The engine looks up the attribute that carries the MAC of a CMS message by its dotted text for
   // each message, and never frees what it got. Known to OpenSSL's table, the OID comes from there.
-  if (OBJ_txt2nid(kCmsMacAttribute) == NID_undef) {
-    Check(OBJ_create(kCmsMacAttribute, "gost-cms-mac", "GOST CMS MAC attribute"),
+  if (OBJ_txt2nid(szOID_GOST_CMS_MAC_ATTRIBUTE) == NID_undef) {
+    Check(OBJ_create(szOID_GOST_CMS_MAC_ATTRIBUTE, "gost-cms-mac", "GOST CMS MAC attribute"),
           NTE_PROVIDER_DLL_FAIL);
   }
 }

@@ -1,5 +1,6 @@
 #include "provider/software/key_agreement.h"
 
+#include <gost_provider.h>
 #include <openssl/crypto.h>
 #include <openssl/ec.h>
 #include <openssl/hmac.h>
@@ -15,9 +16,8 @@ constexpr std::size_t kUkmSize = 8;
 constexpr std::size_t kMacSize = 4;
 constexpr std::size_t kGost28147Block = 8;
 
-// The S-boxes of every GOST 28147-89 operation here: set A of RFC 4357 (1.2.643.2.2.31.1), which
-// OpenSSL's GOST engine takes for its MAC. Its ciphers default to another set, so each is told.
-constexpr char kCipherParameters[] = "1.2.643.2.2.31.1";
+// Every GOST 28147-89 operation here uses the S-box set A, which OpenSSL's GOST engine takes for
+// its MAC. Its ciphers default to another set, so each is told.
 
 // RFC 7836, 4.4: the label of the key encryption key that a wrap derives.
 constexpr BYTE kWrapLabel[] = {0x26, 0xBD, 0xB8, 0x78};
@@ -96,7 +96,7 @@ const CipherAlgorithm& Gost28147() { return FindCipherAlgorithm(CALG_GOST_28147)
 
 // ECB, for the 32 bytes of a key.
 SecretBytes EncryptKey(ByteView kek, ByteView key, bool encrypt) {
-  BlockCipher cipher(Gost28147(), kek, kCipherParameters);
+  BlockCipher cipher(Gost28147(), kek, szOID_GOST_28147_SBOX_A);
   SecretBytes out(key.begin(), key.end());
   for (std::size_t at = 0; at < out.size(); at += cipher.size()) {
     encrypt ? cipher.Encrypt(&out[at], &out[at]) : cipher.Decrypt(&out[at], &out[at]);
@@ -181,7 +181,7 @@ Bytes AgreedKey::GetParam(DWORD parameter) {
     case KP_ALGID:
       return NumberParam(wrapping_);
     case KP_CIPHER_PARAMETERS:
-      return TextParam(kCipherParameters);
+      return TextParam(szOID_GOST_28147_SBOX_A);
     default:
       Throw(NTE_BAD_TYPE);
   }
@@ -199,7 +199,7 @@ void AgreedKey::SetParam(DWORD parameter, const BYTE* value) {
       return;
     }
     case KP_CIPHER_PARAMETERS:
-      Require(std::string_view(TextAt(value)) == kCipherParameters, NTE_BAD_DATA);
+      Require(std::string_view(TextAt(value)) == szOID_GOST_28147_SBOX_A, NTE_BAD_DATA);
       return;
     default:
       Throw(NTE_BAD_TYPE);
@@ -330,7 +330,7 @@ SecretBytes DiversifyRfc4357(ByteView key, ByteView ukm) {
       iv[4 + i] = BYTE(sums[1] >> (8 * i));
     }
     // CFB, by blocks, with the S-boxes of the wrapping.
-    BlockCipher cipher(Gost28147(), current, kCipherParameters);
+    BlockCipher cipher(Gost28147(), current, szOID_GOST_28147_SBOX_A);
     SecretBytes next = current;
     for (std::size_t at = 0; at < next.size(); at += kGost28147Block) {
       cipher.Encrypt(iv.data(), iv.data());
