@@ -121,16 +121,19 @@ class Profile:
 
     def run_measured(self, page, input=None, **options):
         """Runs a page as `run` does, and gives its output with the most memory, in bytes, that its
-        process held."""
-        with subprocess.Popen(self.command(page, input, **options), env=self.environment, text=True,
-                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE) as process:
-            out = process.stdout.read()
-            _, status, usage = os.wait4(process.pid, 0)
-            process.returncode = os.waitstatus_to_exitcode(status)
+        process held.
+
+        The host is started by GNU time: a process forked from this one would count this one's own
+        peak as its own, since a child's highest mark starts at its parent's."""
+        with tempfile.NamedTemporaryFile("r", dir=self.folder, suffix=".peak") as peak:
+            measured = ["time", "--format", "%M", "--output", peak.name, *self.command(page, input, **options)]
+            process = subprocess.run(measured, env=self.environment, text=True, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.PIPE)
+            kilobytes = int(peak.read().split()[-1])
         if process.returncode != 0:
-            raise AssertionError(f"the page ended with {process.returncode}:\n{out}")
-        outputs = [line for line in out.split("\n") if line.startswith("output: ")]
-        return json.loads(outputs[-1].removeprefix("output: ")) if outputs else None, usage.ru_maxrss * 1024
+            raise AssertionError(f"the page ended with {process.returncode}:\n{process.stdout}")
+        outputs = [line for line in process.stdout.split("\n") if line.startswith("output: ")]
+        return json.loads(outputs[-1].removeprefix("output: ")) if outputs else None, kilobytes * 1024
 
     def trust(self, *roots):
         """Adds to the user's ROOT store. Call it before queueing answers: it uses up the dialogs."""
