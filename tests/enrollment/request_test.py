@@ -41,6 +41,15 @@ def der_of(pem):
     return openssl("req", "-outform", "DER", input=pem.encode())
 
 
+def described(kind, pem, *options):
+    """What openssl prints of a request ("req") or a certificate ("x509")."""
+    return openssl(kind, "-noout", *options, "-nameopt", "utf8,sep_comma_plus", input=pem.encode()).decode()
+
+
+def between(text, start, end):
+    return words(text[text.index(start) + len(start):text.index(end, text.index(start))])
+
+
 class Requests(Scenario):
     def setUp(self):
         super().setUp()
@@ -83,6 +92,34 @@ class Requests(Scenario):
             self.assertIn("Subject: Subject Public Key Info:", text)
             self.assertIn(f"Attributes: Requested Extensions: X509v3 Key Usage: critical {usage} "
                           f"X509v3 Subject Key Identifier: {identifier} Signature", text)
+
+    def test_the_placeholder_is_the_request_signed_with_its_own_key(self):
+        """Until the answer comes, the store "Request" holds a certificate for each request."""
+        kinds = ["gost512", "rsa"]
+        requests = self.profile.run("requests.js", [
+            {"key": {"ProviderType": PROVIDER_TYPES[kind]}, "subject": "CN=Иван Петров, O=Ромашка",
+             "everyExtension": True} for kind in kinds])
+        exported = self.profile.run("""
+            output(items(openStore('Request').Certificates).map(function (item) { return item.Export(0); }));""")
+        placeholders = {}
+        for text in exported:
+            pem = f"-----BEGIN CERTIFICATE-----\n{text.strip()}\n-----END CERTIFICATE-----\n"
+            placeholders[described("x509", pem, "-pubkey")] = pem
+        for kind, request in zip(kinds, requests, strict=True):
+            with self.subTest(kind):
+                pem = placeholders.pop(described("req", request, "-pubkey"))
+                (self.profile.folder / "placeholder.pem").write_text(pem)
+                openssl("verify", "-check_ss_sig", "-CAfile", "placeholder.pem", "placeholder.pem",
+                        cwd=self.profile.folder)
+
+                subject = described("req", request, "-subject").strip().removeprefix("subject=")
+                self.assertEqual(described("x509", pem, "-subject", "-issuer").splitlines(),
+                                 [f"subject={subject}", f"issuer={subject}"])
+                certificate, asked = described("x509", pem, "-text", "-certopt", "ext_parse"), self.verified(request)
+                self.assertEqual(between(certificate, "X509v3 extensions:", "Signature Algorithm"),
+                                 between(asked, "Requested Extensions:", "Signature Algorithm"))
+                self.assertEqual(between(certificate, "Signature Algorithm:", "Issuer"),
+                                 between(asked, "Signature Algorithm:", "Signature Value"))
 
     def test_the_hash_must_go_with_the_key(self):
         rsa, *refused = self.profile.run("requests.js", [
