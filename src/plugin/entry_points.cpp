@@ -10,6 +10,17 @@ namespace {
 // The plug-in has no use for streams: it takes whatever comes and drops it.
 constexpr std::int32_t kStreamCapacity = 0x0FFFFFFF;
 
+// The browser's table without the entries that the module has no business calling: those that
+// reach into Java, change the page's popup state, list a script object's names, or read and write
+// what the browser keeps for other addresses.
+NPNetscapeFuncs CopyBrowserFunctions(const NPNetscapeFuncs& browser) {
+  NPNetscapeFuncs copy = browser;
+  copy.getJavaEnv = copy.getJavaPeer = nullptr;
+  copy.pushpopupsenabledstate = copy.poppopupsenabledstate = copy.enumerate = nullptr;
+  copy.getvalueforurl = copy.setvalueforurl = copy.getauthenticationinfo = nullptr;
+  return copy;
+}
+
 }  // namespace
 
 NPError FillPluginFunctions(NPPluginFuncs* table) {
@@ -39,7 +50,7 @@ NPError InitializeModule(const NPNetscapeFuncs* browser) {
   const int majorVersion = browser->version >> 8;
   if (majorVersion != 0) return NPERR_INCOMPATIBLE_VERSION_ERROR;
   if (browser->size < sizeof *browser) return NPERR_INVALID_FUNCTABLE_ERROR;
-  g_browserFuncs = *browser;
+  g_browserFuncs = CopyBrowserFunctions(*browser);
   return Guard(RegisterScriptClasses) == S_OK ? NPERR_NO_ERROR : NPERR_OUT_OF_MEMORY_ERROR;
 }
 

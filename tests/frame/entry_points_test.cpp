@@ -20,6 +20,34 @@ TEST_F(EntryPoints, RefuseTablesThatTheyCannotUse) {
   EXPECT_EQ(table.newp, nullptr);
 }
 
+TEST_F(EntryPoints, KeepOnlyTheBrowserFunctionsThatTheModuleMayCall) {
+  NPNetscapeFuncs browser = Host::BrowserFunctions();
+  const auto entry = [] {};
+  for (NPUnusedEntry* unused :
+       {&browser.getJavaEnv, &browser.getJavaPeer, &browser.pushpopupsenabledstate,
+        &browser.poppopupsenabledstate, &browser.enumerate, &browser.getvalueforurl,
+        &browser.setvalueforurl, &browser.getauthenticationinfo, &browser.reloadplugins,
+        &browser.geturlnotify, &browser.construct}) {
+    *unused = entry;
+  }
+  ASSERT_EQ(InitializeModule(&browser), NPERR_NO_ERROR);
+  EXPECT_EQ(g_browserFuncs.size, browser.size);
+  EXPECT_EQ(g_browserFuncs.version, browser.version);
+  for (NPUnusedEntry kept :
+       {g_browserFuncs.reloadplugins, g_browserFuncs.geturlnotify, g_browserFuncs.construct}) {
+    EXPECT_EQ(kept, NPUnusedEntry(entry));
+  }
+  EXPECT_EQ(g_browserFuncs.setexception, browser.setexception);
+  EXPECT_EQ(g_browserFuncs.pluginthreadasynccall, browser.pluginthreadasynccall);
+  for (NPUnusedEntry dropped :
+       {g_browserFuncs.getJavaEnv, g_browserFuncs.getJavaPeer,
+        g_browserFuncs.pushpopupsenabledstate, g_browserFuncs.poppopupsenabledstate,
+        g_browserFuncs.enumerate, g_browserFuncs.getvalueforurl, g_browserFuncs.setvalueforurl,
+        g_browserFuncs.getauthenticationinfo}) {
+    EXPECT_EQ(dropped, nullptr);
+  }
+}
+
 TEST_F(EntryPoints, KeepOneRootPerInstanceAndAdaptToFirefox) {
   NPP_t instance{nullptr, &*page_};
   ObjectRef first, second;

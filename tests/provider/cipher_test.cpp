@@ -134,8 +134,11 @@ TEST(Padding, IsPkcs5AndIsChecked) {
   EXPECT_EQ(Decrypt(key.get(), encrypted, true), ten);
   EXPECT_EQ(Encrypt(key.get(), Bytes(8, 1), true).size(), 16U);  // a whole block of padding
 
+  // Changing the block before the last changes the last padding byte alone, from 6 to 7; a change
+  // of the last block itself would leave valid padding once in 256 runs.
+  constexpr std::size_t kBlockSize = 8;
   Bytes broken = encrypted;
-  broken.back() ^= 1;
+  broken[broken.size() - kBlockSize - 1] ^= 1;
   EXPECT_FAILS(NTE_BAD_DATA, Decrypt(key.get(), broken, true));
   EXPECT_FAILS(NTE_BAD_DATA, Decrypt(key.get(), Bytes(5), true));
   EXPECT_FAILS(NTE_BAD_DATA, Encrypt(key.get(), Bytes(5), false));
