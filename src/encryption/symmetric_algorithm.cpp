@@ -211,6 +211,7 @@ HRESULT CPPCadesSymmetricAlgorithmObject::ImportKey(std::string_view text, const
     if (parameters.empty() || parameters.back() != 0) parameters.push_back(0);  // it is text
 
     const ATL2::CCertContext& context = own->GetContext();
+    Require(context.get() != nullptr, E_FAIL);  // as ExportKey, which reads the key first
     DWORD keySpec = 0;
     CCryptProv provider = AcquireCertificatePrivateKey(context.get(), 0, &keySpec);
     CadesUtils::CheckProvType(provider.get());

@@ -90,4 +90,6 @@ test('arguments and missing keys', function () {
   fails(E.NOTIMPL, function () { return key.LegacyPluginSymmetricExport; });
   fails(E.INVALIDARG, function () { key.ExportKey(create('Zidariz.HashedData')); });
   fails(E.INVALIDARG, function () { key.ImportKey(create('CAPICOM.Certificate'), 'text'); });
+  fails(E.FAIL, function () { key.ExportKey(create('CAPICOM.Certificate')); });
+  fails(E.FAIL, function () { key.ImportKey('00:00:00', create('CAPICOM.Certificate')); });
 });
