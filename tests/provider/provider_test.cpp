@@ -40,6 +40,46 @@ Names Containers(DWORD type = kGost, DWORD flags = 0) {
   return names;
 }
 
+// A certificate of the key, signed by the key itself.
+Bytes SelfSigned(const CCryptProv& provider, DWORD keySpec) {
+  static constexpr BYTE kName[] = {0x30, 0x0F, 0x31, 0x0D, 0x30, 0x0B, 0x06, 0x03, 0x55,
+                                   0x04, 0x03, 0x0C, 0x04, 'C',  'a',  'r',  'd'};
+  static constexpr BYTE kDigitalSignature[] = {0x03, 0x02, 0x07, 0x80};
+  std::string keyUsage = szOID_KEY_USAGE;
+  CERT_EXTENSION extension = {
+      keyUsage.data(), TRUE, {sizeof kDigitalSignature, const_cast<BYTE*>(kDigitalSignature)}};
+  BYTE serial = BYTE(keySpec);
+  std::string signature = szOID_GOST_SIGNATURE_2012_256;
+  CERT_INFO info{};
+  info.dwVersion = CERT_V3;
+  info.SerialNumber = {1, &serial};
+  info.SignatureAlgorithm.pszObjId = signature.data();
+  info.Issuer = info.Subject = {sizeof kName, const_cast<BYTE*>(kName)};
+  info.NotBefore = {0x69050000, 0x01D5C036};  // 2020
+  info.NotAfter = {0xAC9CC000, 0x01EC2C81};   // 2040
+  const auto key = ExportPublicKeyInfo(provider.get(), keySpec);
+  info.SubjectPublicKeyInfo = *key;
+  info.cExtension = 1;
+  info.rgExtension = &extension;
+  return Query([&](BYTE* encoded, DWORD* size) {
+    return CryptSignAndEncodeCertificate(provider.get(), keySpec, kAsnEncoding,
+                                         X509_CERT_TO_BE_SIGNED, &info, &info.SignatureAlgorithm,
+                                         nullptr, encoded, size);
+  });
+}
+
+// The encodings in a serialized store, in its order.
+std::vector<Bytes> CertificatesIn(const Bytes& serialized) {
+  CRYPT_DATA_BLOB blob = AsBlob(serialized);
+  const StoreHandle store(Check(CertOpenStore(CERT_STORE_PROV_SERIALIZED, 0, 0, 0, &blob)));
+  std::vector<Bytes> certificates;
+  for (PCCERT_CONTEXT next = nullptr;
+       (next = CertEnumCertificatesInStore(store.get(), next)) != nullptr;) {
+    certificates.push_back(ToBytes(ByteView(next->pbCertEncoded, next->cbCertEncoded)));
+  }
+  return certificates;
+}
+
 std::vector<std::filesystem::path> ContainerFiles() {
   const std::filesystem::path home = std::getenv("ZAVUZED_HOME");
   std::vector<std::filesystem::path> files;
@@ -138,6 +178,30 @@ TEST(Containers, KeepExportPermissionAndExtensions) {
   EXPECT_EQ(GetKeyValue(GetUserKey(again.get(), AT_SIGNATURE).get(), KP_PERMISSIONS), CRYPT_EXPORT);
   std::ifstream file(ContainerFiles().at(0));
   EXPECT_NE(std::string(std::istreambuf_iterator(file), {}).find("the chain"), std::string::npos);
+}
+
+// As a card gives the store of the certificates that it carries.
+TEST(Containers, GiveTheCertificatesOfTheirKeysAsASerializedStore) {
+  const CCryptProv provider = Create(u"carrier");
+  const auto store = [&](DWORD flags = CRYPT_SERIALIZED_STORE) {
+    return CertificatesIn(GetProvParam(provider.get(), PP_USER_CERTSTORE, flags));
+  };
+  EXPECT_EQ(store(), std::vector<Bytes>{});
+  EXPECT_FAILS(NTE_BAD_FLAGS, store(0));
+  EXPECT_FAILS(NTE_BAD_KEYSET, GetProvParam(AcquireVerifyContext(kGost).get(), PP_USER_CERTSTORE,
+                                            CRYPT_SERIALIZED_STORE));
+
+  Check(CryptGenKey(provider.get(), AT_SIGNATURE, 0, CCryptKey().put()));
+  std::vector<Bytes> certificates;
+  for (const DWORD keySpec : {AT_SIGNATURE, AT_KEYEXCHANGE}) {
+    certificates.insert(certificates.begin(), SelfSigned(provider, keySpec));
+    Check(CryptSetKeyParam(GetUserKey(provider.get(), keySpec).get(), KP_CERTIFICATE,
+                           certificates.front().data(), 0));
+  }
+  EXPECT_EQ(store(), certificates);
+
+  const CCryptProv rsa = Open(u"carrier", CRYPT_NEWKEYSET, PROV_RSA_FULL);
+  EXPECT_FAILS(NTE_BAD_TYPE, GetProvParam(rsa.get(), PP_USER_CERTSTORE, CRYPT_SERIALIZED_STORE));
 }
 
 TEST(Keys, WorkInAnyGostContextButOnlyWithTheirOwnHash) {

@@ -1,5 +1,7 @@
 #include "provider/software/software_context.h"
 
+#include "base/crypt_handles.h"
+#include "base/sized_call.h"
 #include "provider/software/container_key.h"
 #include "provider/software/filters.h"
 #include "provider/software/hashes.h"
@@ -42,7 +44,7 @@ const T& RecordAt(const BYTE* value) {
 
 }  // namespace
 
-Bytes SoftwareContext::GetParam(DWORD parameter, DWORD /*flags*/) {
+Bytes SoftwareContext::GetParam(DWORD parameter, DWORD flags) {
   switch (parameter) {
     case PP_VERSION:
       return NumberParam(kVersion);
@@ -71,11 +73,11 @@ Bytes SoftwareContext::GetParam(DWORD parameter, DWORD /*flags*/) {
     }
     default:
       Require(IsGost(), NTE_BAD_TYPE);
-      return GetGostParam(parameter);
+      return GetGostParam(parameter, flags);
   }
 }
 
-Bytes SoftwareContext::GetGostParam(DWORD parameter) {
+Bytes SoftwareContext::GetGostParam(DWORD parameter, DWORD flags) {
   switch (parameter) {
     case PP_BUILD_INFO:
       return ToBytes(BytesOf(kBuildInfo));
@@ -85,10 +87,33 @@ Bytes SoftwareContext::GetGostParam(DWORD parameter) {
       return GetUserKey(AT_SIGNATURE)->GetParam(KP_FP);
     case PP_EXCHANGE_KEY_FP:
       return GetUserKey(AT_KEYEXCHANGE)->GetParam(KP_FP);
+    case PP_USER_CERTSTORE:
+      Require(flags == CRYPT_SERIALIZED_STORE, NTE_BAD_FLAGS);  // a store handle is of no use here
+      return CertificateStore();
     default:
       Require(IsFilterParameter(parameter), NTE_BAD_TYPE);
       return GetFilter(parameter);
   }
+}
+
+// What a card gives for all its containers, a container of the disk gives for itself: the
+// certificates kept with its keys. Written as any program writes a store, through CryptoAPI.
+Bytes SoftwareContext::CertificateStore() const {
+  const StoreHandle store(Check(CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, 0, nullptr)));
+  for (const auto& [keySpec, key] : RequireContainer()->file().Load().keys) {
+    if (key.certificate.empty()) continue;
+    const CertHandle certificate(Check(CertCreateCertificateContext(
+        kAsnEncoding, key.certificate.data(), DWORD(key.certificate.size()))));
+    Check(CertAddCertificateContextToStore(store.get(), certificate.get(), CERT_STORE_ADD_ALWAYS,
+                                           nullptr));
+  }
+  return Query([&](BYTE* data, DWORD* size) {
+    CRYPT_DATA_BLOB blob{*size, data};
+    const BOOL saved = CertSaveStore(store.get(), kAsnEncoding, CERT_STORE_SAVE_AS_STORE,
+                                     CERT_STORE_SAVE_TO_MEMORY, &blob, 0);
+    *size = blob.cbData;
+    return saved;
+  });
 }
 
 void SoftwareContext::SetParam(DWORD parameter, const BYTE* value, DWORD /*flags*/) {

@@ -33,7 +33,8 @@ class SoftwareContext : public Context {
   // Throws NTE_BAD_KEYSET in a verification context.
   const std::shared_ptr<OpenContainer>& RequireContainer() const;
 
-  Bytes GetGostParam(DWORD parameter);
+  Bytes GetGostParam(DWORD parameter, DWORD flags);
+  Bytes CertificateStore() const;
   Bytes ContainerName(DWORD flags) const;
   void SetExtension(const CERT_EXTENSION& extension);
   std::vector<Bytes> AlgorithmRecords() const;
