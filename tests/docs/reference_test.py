@@ -1,15 +1,19 @@
 """The script reference has an entry for every object a page can make and every member it can reach."""
 
 import re
-import unittest
 from pathlib import Path
+
+from support.profile import Scenario
 
 ROOT = Path(__file__).parents[2]
 REFERENCE = ROOT / "docs" / "reference"
 
+# Made only where an outside library is installed, or on the settings page.
+UNMADE = {"zidariz.cloudcspconfig", "zidariz.idscanner", "zidariz.pluginconfiguration"}
+
 MEMBER = re.compile(r'\.(?:template\s+)?(?:Method|Property|ReadOnly|WriteOnly)<.*?>\(\s*"(\w+)"', re.DOTALL)
 # A call of a helper that fills a table, such as CollectionMembers<List>(table).
-HELPER_CALL = re.compile(r'\b(\w+)<[^;{}]*?>\(\s*(\w+)\s*\)', re.DOTALL)
+HELPER_CALL = re.compile(r'\b(\w+)<[^;{}]*?>\(\s*\w+\s*\)', re.DOTALL)
 HELPER = re.compile(r'\b(\w+)\(ScriptableClass& table\)\s*\{')
 
 
@@ -37,7 +41,7 @@ def scriptable_classes():
 
     def members(statement):
         names = set(MEMBER.findall(statement))
-        for helper, argument in HELPER_CALL.findall(statement):
+        for helper in HELPER_CALL.findall(statement):
             if helper in helpers:
                 names |= {name for inner in statements(helpers[helper]) for name in members(inner)}
         return names
@@ -50,9 +54,10 @@ def scriptable_classes():
     return classes
 
 
-def prog_ids():
-    factory = (ROOT / "src" / "plugin" / "object_factory.cpp").read_text()
-    return re.findall(r'\{"([\w.]+)", g_npClass\w+\}', factory)
+def factory():
+    """The ProgIDs, with the name of the table of each."""
+    text = (ROOT / "src" / "plugin" / "object_factory.cpp").read_text()
+    return dict(re.findall(r'\{"([\w.]+)", g_npClass(\w+)\}', text))
 
 
 def reference_files():
@@ -77,17 +82,30 @@ def sections():
             yield f"{path.name}: {heading}", names | common
 
 
-def names_in(quoted):
+def names_in(texts):
     """`Sign(signer, [detached])` and `Count`, `Item(index)` name Sign, Count and Item."""
-    return {re.match(r'\W*(\w*)', text).group(1) for text in quoted}
+    return {re.match(r'\W*(\w*)', text).group(1) for text in texts}
 
 
-class Reference(unittest.TestCase):
-    def test_the_reading_of_the_code_finds_the_tables(self):
+class Reference(Scenario):
+    def test_the_reading_of_the_code_finds_what_a_page_lists(self):
         classes = scriptable_classes()
         self.assertGreater(len(classes), 70)
-        self.assertIn("ItemByIndex", classes["CspInformations"])  # through a helper
-        self.assertIn("InitializeEncode", classes["X509ExtensionKeyUsage"])  # through two
+        listed = self.profile.run("""
+            var members = {};
+            input.progIds.forEach(function (progId) {
+              try {
+                var object = create(progId);
+              } catch (error) {
+                return;
+              }
+              members[progId] = [];
+              for (var name in object) members[progId].push(name);
+            });
+            output(members);""", {"progIds": list(factory())})
+        self.assertEqual(set(factory()) - set(listed), UNMADE)
+        self.assertEqual({prog_id: sorted(names) for prog_id, names in listed.items()},
+                         {prog_id: sorted(classes[factory()[prog_id]]) for prog_id in listed})
 
     def test_every_prog_id_has_an_entry(self):
         # A file that says its ProgIDs start with `X509Enrollment.` may name them without it.
@@ -96,17 +114,15 @@ class Reference(unittest.TestCase):
             documented |= {name.lower() for name in quoted(text)}
             for prefix in re.findall(r'`(\w+\.)`', text):
                 documented |= {(prefix + name).lower() for name in names_in(quoted(text))}
-        self.assertEqual([prog_id for prog_id in prog_ids() if prog_id not in documented], [])
+        self.assertEqual([prog_id for prog_id in factory() if prog_id not in documented], [])
 
     def test_every_class_has_a_section_that_names_all_its_members(self):
-        documented = [(heading, names_in(quoted)) for heading, quoted in sections()]
+        documented = [(heading, names_in(texts)) for heading, texts in sections()]
         missing = {}
         for table, members in sorted(scriptable_classes().items()):
-            best = min((members - names for _, names in documented), key=len)
-            if best:
-                missing[table] = sorted(best)
+            heading, lacking = min(((heading, members - names) for heading, names in documented),
+                                   key=lambda section: len(section[1]))
+            if lacking:
+                missing[table] = f"{heading} lacks {', '.join(sorted(lacking))}"
         self.assertEqual(missing, {})
 
-
-if __name__ == "__main__":
-    unittest.main()
