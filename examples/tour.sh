@@ -35,6 +35,9 @@ certificate = root.pem
 private_key = root.key
 default_md = md_gost12_256
 default_crl_days = 1
+crl_extensions = crl
+[crl]
+authorityKeyIdentifier = keyid
 END
 touch index
 

@@ -2,6 +2,7 @@
 
 import os
 import subprocess
+import time
 from pathlib import Path
 
 from support import BUILD, Authority, Scenario, openssl
@@ -66,6 +67,10 @@ class Examples(Scenario):
         script = readme.split("## Signing, as a page does it")[1].split("```js\n")[1].split("```")[0]
         page = self.file("sign.js", script.encode())
         kept = self.profile.folder / "kept"
-        subprocess.run([EXAMPLES / "tour.sh", BUILD / "bin/zavuzed-host", kept], check=True, capture_output=True)
+        # Twice, the second time a second later: each authority of the same name has a CRL of its own,
+        # and the newer must not stand for the other's.
+        for pause in 1.1, 0:
+            subprocess.run([EXAMPLES / "tour.sh", BUILD / "bin/zavuzed-host", kept], check=True, capture_output=True)
+            time.sleep(pause)
         self.profile.environment["ZAVUZED_HOME"] = str(kept)
         self.assertEqual(self.example(page), "CN=Иван Петров, C=RU\n")
