@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # The main road, as `make run` walks it: a new key, its certificate, a signature, and two verdicts.
-# It all happens in a throwaway profile, with openssl as a throwaway authority.
-# usage: tour.sh ZAVUZED-HOST
+# It all happens in a throwaway profile, with openssl as a throwaway authority. Given a PROFILE
+# folder, the user's profile is made there and kept, with the key, its certificate and the
+# authority's root, so that further pages can use them (ZAVUZED_HOME=PROFILE).
+# usage: tour.sh ZAVUZED-HOST [PROFILE]
 set -euo pipefail
 
 host=$(realpath "$1")
 examples=$(dirname "$(realpath "$0")")
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
+profile=$folder/user
+if [ $# -gt 1 ]; then
+  mkdir -p "$2"
+  profile=$(realpath "$2")
+fi
 cd "$folder"
-export ZAVUZED_HOME=$folder/user ZAVUZED_MACHINE_HOME=$folder/machine ZAVUZED_PINENTRY=$folder/yes
+export ZAVUZED_HOME=$profile ZAVUZED_MACHINE_HOME=$folder/machine ZAVUZED_PINENTRY=$folder/yes
 
 # In place of the user, who is asked before a root is trusted: a pinentry that agrees.
 printf '#!/bin/sh\necho OK; while read -r _; do echo OK; done\n' > yes
@@ -28,6 +35,9 @@ certificate = root.pem
 private_key = root.key
 default_md = md_gost12_256
 default_crl_days = 1
+crl_extensions = crl
+[crl]
+authorityKeyIdentifier = keyid
 END
 touch index
 
@@ -46,7 +56,7 @@ authority x509 -req -inform DER -in request.der -CA root.pem -CAkey root.key -co
 echo "4. The authority has issued a certificate for it"
 said=$(page install.js certificate.der)
 echo "5. $said"
-said=$(page list.js)
+said=$(page list.js | tail -n 1)  # the newest, in a profile that is kept
 echo "6. In the store: $said"
 echo "Pay the bearer ten roubles." > letter.txt
 said=$(page sign.js "${said%% *}" letter.txt letter.p7s)

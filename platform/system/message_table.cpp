@@ -62,7 +62,10 @@ constexpr Message kMessages[] = {
     {ERROR_UNKNOWN_COMPONENT, "The component is not installed."},
     {ERROR_UNKNOWN_PROPERTY, "The product does not have the property."},
     {ERROR_RESOURCE_TYPE_NOT_FOUND, "The module has no resource of that type."},
-    {ERROR_INVALID_STATE, "The object is not in the right state for the operation."},
+    {ERROR_INVALID_STATE,
+     "The object is not ready for the operation: it lacks what the operation needs, such as a "
+     "certificate, a recipient or an open store, or it is in the middle of, or past, another "
+     "operation."},
     {ERROR_FILE_READ_ONLY, "The file or store is read-only."},
     {ERROR_INTERNET_INVALID_URL, "The address is not a valid URL."},
     {ERROR_INTERNET_UNRECOGNIZED_SCHEME, "The address does not start with a scheme."},
@@ -115,13 +118,16 @@ constexpr Message kMessages[] = {
     {CRYPT_E_ALREADY_DECRYPTED, "The message has already been decrypted."},
     {CRYPT_E_RECIPIENT_NOT_FOUND, "The enveloped message has no such recipient."},
     {CRYPT_E_CONTROL_TYPE, "The message does not support that operation."},
-    {CRYPT_E_SIGNER_NOT_FOUND, "The signer or the signer's certificate cannot be found."},
+    {CRYPT_E_SIGNER_NOT_FOUND,
+     "The text is not a signed message, or its signer or the signer's certificate cannot be "
+     "found."},
     {CRYPT_E_ATTRIBUTES_MISSING, "The message lacks a required attribute."},
     {CRYPT_E_STREAM_MSG_NOT_READY, "The message is not complete yet."},
     {CRYPT_E_STREAM_INSUFFICIENT_DATA, "The message ends before its end."},
 
     // Certificates and stores
-    {CRYPT_E_NOT_FOUND, "The object or property cannot be found."},
+    {CRYPT_E_NOT_FOUND,
+     "The certificate, key, extension or other object that was asked for cannot be found."},
     {CRYPT_E_EXISTS, "The object or property already exists."},
     {CRYPT_E_NO_MATCH, "No matching object was found."},
     {CRYPT_E_NO_KEY_PROPERTY, "The certificate has no private key."},
@@ -138,7 +144,7 @@ constexpr Message kMessages[] = {
     {CRYPT_E_ASN1_EOD, "The ASN.1 data ends too early."},
     {CRYPT_E_ASN1_CORRUPT, "The ASN.1 data is corrupt."},
     {CRYPT_E_ASN1_LARGE, "An ASN.1 value is too large."},
-    {CRYPT_E_ASN1_BADTAG, "The ASN.1 data has an unexpected tag."},
+    {CRYPT_E_ASN1_BADTAG, "The data is not of the kind expected: an ASN.1 tag does not match."},
 
     // Enrollment
     {CERTSRV_E_PROPERTY_EMPTY, "The requested property has no value."},

@@ -2,6 +2,7 @@
 
 import os
 import subprocess
+import time
 from pathlib import Path
 
 from support import BUILD, Authority, Scenario, openssl
@@ -61,10 +62,15 @@ class Examples(Scenario):
             "cms", "-encrypt", "-binary", "-outform", "DER", "-kuznyechik-ctr-acpkm", self.root.certificate,
             input=b"x")), "x", status=1))
 
-    def test_the_example_of_the_readme(self):
+    def test_the_example_of_the_readme_in_the_profile_that_the_tour_keeps(self):
         readme = (EXAMPLES.parent / "README.md").read_text()
         script = readme.split("## Signing, as a page does it")[1].split("```js\n")[1].split("```")[0]
-        user = self.root.issue("Reader", "gost256")
-        self.example("import_pfx.js", self.file("user.pfx", user.pfx("p")), "p")
-        page = self.file("readme.js", f"var thumbprint = '{user.thumbprint}';\n{script}".encode())
-        self.assertEqual(self.example(page), "CN=Reader\n")
+        page = self.file("sign.js", script.encode())
+        kept = self.profile.folder / "kept"
+        # Twice, the second time a second later: each authority of the same name has a CRL of its own,
+        # and the newer must not stand for the other's.
+        for pause in 1.1, 0:
+            subprocess.run([EXAMPLES / "tour.sh", BUILD / "bin/zavuzed-host", kept], check=True, capture_output=True)
+            time.sleep(pause)
+        self.profile.environment["ZAVUZED_HOME"] = str(kept)
+        self.assertEqual(self.example(page), "CN=Иван Петров, C=RU\n")
