@@ -31,20 +31,16 @@ class SystemStoreTest(Scenario):
         self.assertEqual([writer.wait() for writer in writers], [0] * 8)
         self.assertEqual(self.profile.run(COUNT), 45)
 
-    @wine.cannot("an open system store of Windows shows another process's changes only once it is resynchronised")
-    def test_an_open_store_shows_the_changes_of_another_process(self):
+    # Windows documents that a store that is open shows another process's changes once it is
+    # resynchronised (CERT_STORE_CTRL_RESYNC), and one opened after them at once.
+    def test_a_store_opened_anew_shows_the_changes_of_another_process(self):
         self.profile.run(ADD, self.ders[:2])
-        signal_file = self.profile.folder / "changed"
         reader = self.start("""
-            var store = openStore('CA');
-            equal(store.Certificates.Count, 2);
+            equal(openStore('CA').Certificates.Count, 2);
             console.log('ready');
-            waitFor('the writer', function () {
-              try { return host.readFile(input) === ''; } catch (missing) { return false; }
-            }, function () { equal(store.Certificates.Count, 1); });""", signal_file)
+            waitFor('the writer', function () { return openStore('CA').Certificates.Count === 3; });""", None)
         reader.stdout.readline()
-        self.profile.run("openStore('CA', 1).Certificates.Item(1).Archived = true")
-        signal_file.touch()
+        self.profile.run(ADD, self.ders[2:3])
         self.assertEqual(reader.wait(), 0)
 
     @wine.cannot("Wine's crypt32 writes a system store's changes to the registry only when it is closed, so that "
