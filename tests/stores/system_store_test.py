@@ -55,7 +55,7 @@ class SystemStoreTest(Scenario):
             confirmed = 8 * round + 1 + len(writer.stdout.readlines())
             self.assertGreaterEqual(self.profile.run(COUNT), confirmed)
 
-    @wine.cannot("it damages a file of our own layer's stores")
+    @wine.cannot("it damages a file of our own layer's stores, which Windows keeps in the registry")
     def test_a_damaged_item_is_skipped_and_kept(self):
         self.profile.run(ADD, self.ders[:3])
         last = max((self.profile.home / "stores/ca").glob("*.sst"))
@@ -66,7 +66,7 @@ class SystemStoreTest(Scenario):
         self.profile.run(ADD, self.ders[3:4])
         self.assertEqual((self.profile.run(COUNT), last.read_bytes()), (3, damaged))
 
-    @wine.cannot("it takes the right to write away from our own layer's folder of the machine")
+    @wine.cannot("it takes the right to write away from our own layer's folder of the machine, which Windows has not")
     def test_a_store_that_may_not_be_written_opens_for_reading_only(self):
         self.profile.machine_home.mkdir(mode=0o500)
         unprivileged = ["setpriv", "--bounding-set=-dac_override"] if os.geteuid() == 0 else []
