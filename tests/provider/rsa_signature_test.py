@@ -13,6 +13,8 @@ class RsaSignatures(SigningScenario):
         cls.root = Authority(kind="rsa")
         cls.identity = cls.root.issue("Signer", "rsa")
 
+    # Windows links the key of a PFX file that names no provider to a provider of type PROV_RSA_FULL,
+    # and Wine with the key spec 3 as well.
     def test_imported_key_against_openssl(self):
         self.profile.install(self.identity)
         for digest in "sha1", "sha256", "sha512":

@@ -26,6 +26,8 @@ class SystemStoreTest(Scenario):
         return self.enterContext(subprocess.Popen(self.profile.command(page, input), env=self.profile.environment,
                                                   stdout=subprocess.PIPE, text=True))
 
+    @wine.cannot("Wine's crypt32 loses, now and then, what one of several processes that write a system store "
+                 "at once has added")
     def test_writers_at_once_lose_and_double_nothing(self):
         writers = [self.start(ADD, self.ders[5 * i:5 * i + 10]) for i in range(8)]
         self.assertEqual([writer.wait() for writer in writers], [0] * 8)
