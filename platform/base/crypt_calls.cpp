@@ -28,13 +28,25 @@ CCryptProv ShareContext(HCRYPTPROV provider) {
 
 CCryptProv AcquireCertificatePrivateKey(PCCERT_CONTEXT certificate, DWORD flags, DWORD* keySpec) {
   Require(certificate != nullptr, kInvalidState);
-  HCRYPTPROV_OR_NCRYPT_KEY_HANDLE provider = 0;
-  DWORD ignoredKeySpec = 0;
+  HCRYPTPROV_OR_NCRYPT_KEY_HANDLE handle = 0;
+  DWORD ownKeySpec = 0;
   BOOL callerFrees = FALSE;
-  Check(CryptAcquireCertificatePrivateKey(certificate, flags, nullptr, &provider,
-                                          keySpec != nullptr ? keySpec : &ignoredKeySpec,
+  Check(CryptAcquireCertificatePrivateKey(certificate, flags, nullptr, &handle, &ownKeySpec,
                                           &callerFrees));
-  return callerFrees ? CCryptProv(provider) : ShareContext(provider);
+  CCryptProv provider = callerFrees ? CCryptProv(handle) : ShareContext(handle);
+  // Without the flags that allow CNG keys, Windows gives AT_KEYEXCHANGE or AT_SIGNATURE. A link
+  // that says otherwise (Wine's PFX import writes 3) is taken to mean the key that the container
+  // holds.
+  if (ownKeySpec != AT_KEYEXCHANGE && ownKeySpec != AT_SIGNATURE) {
+    for (const DWORD held : {AT_KEYEXCHANGE, AT_SIGNATURE}) {
+      if (CCryptKey key; CryptGetUserKey(provider.get(), held, key.put())) {
+        ownKeySpec = held;
+        break;
+      }
+    }
+  }
+  if (keySpec != nullptr) *keySpec = ownKeySpec;
+  return provider;
 }
 
 Bytes GetProvParam(HCRYPTPROV provider, DWORD parameter, DWORD flags) {

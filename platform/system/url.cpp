@@ -83,6 +83,22 @@ WString RemoveDotSegments(WStringView path) {
   return result.empty() ? u"/" : result;
 }
 
+// Without ICU_NO_ENCODE, Windows turns spaces and unsafe characters into escapes: the controls,
+// and those that RFC 1738, 2.2 names unsafe, where the decoding has left them.
+WString EncodeUnsafe(WStringView text) {
+  constexpr WStringView kUnsafe = u" <>\"{}|^`";
+  WString encoded;
+  for (const WCHAR c : text) {
+    if (c >= ' ' && c != 0x7F && kUnsafe.find(c) == npos) {
+      encoded += c;
+    } else {
+      const std::string escape = '%' + ToHex(BytesOf(static_cast<BYTE>(c)));
+      encoded.append(escape.begin(), escape.end());
+    }
+  }
+  return encoded;
+}
+
 // The query and the fragment stay as they are.
 WString Canonicalize(WStringView text) {
   WString canonical = DecodeEscapes(Take(text, text.find_first_of(u"?#")));
@@ -95,7 +111,7 @@ WString Canonicalize(WStringView text) {
     canonical.replace(url.path.data() - canonical.data(), end,
                       RemoveDotSegments(url.path.substr(0, end)));
   }
-  return canonical += text;
+  return EncodeUnsafe(canonical) += text;
 }
 
 INTERNET_PORT ParsePort(WStringView text) {

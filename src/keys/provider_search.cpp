@@ -24,10 +24,10 @@ class ProviderTypeEnumerator {
   DWORD index_ = 0;
 };
 
-// Empty when the provider lacks the algorithm.
-CCryptProv OpenIfAble(DWORD type, const WString& name, ALG_ID algorithm) {
+// Empty when the provider lacks one of the algorithms.
+CCryptProv OpenIfAble(DWORD type, const WString& name, std::initializer_list<ALG_ID> algorithms) {
   CCryptProv provider = AcquireVerifyContext(type, name);
-  if (!ProviderSupportsAlgorithm(provider.get(), algorithm)) provider.reset();
+  if (!ProviderSupportsAlgorithms(provider.get(), algorithms)) provider.reset();
   return provider;
 }
 
@@ -68,26 +68,36 @@ void EnumAlgorithms(HCRYPTPROV provider,
   }
 }
 
-bool ProviderSupportsAlgorithm(HCRYPTPROV provider, ALG_ID algorithm) {
-  bool supported = false;
-  EnumAlgorithms(provider, [&](const PROV_ENUMALGS_EX& record) {
-    supported = supported || record.aiAlgid == algorithm;
-  });
-  return supported;
+bool ProviderSupportsAlgorithms(HCRYPTPROV provider, std::initializer_list<ALG_ID> algorithms) {
+  std::vector<ALG_ID> missing(algorithms);
+  EnumAlgorithms(provider,
+                 [&](const PROV_ENUMALGS_EX& record) { std::erase(missing, record.aiAlgid); });
+  return missing.empty();
 }
 
-CCryptProv FindProviderForAlgorithm(ALG_ID algorithm) {
-  Require(algorithm != 0, NTE_BAD_ALGID);
+CCryptProv FindProviderForAlgorithms(std::initializer_list<ALG_ID> algorithms) {
+  Require(!std::ranges::count(algorithms, ALG_ID{0}), NTE_BAD_ALGID);
   CCryptProv provider;
   for (ProviderTypeEnumerator types; const auto type = types.Next();) {
-    Guard([&] { provider = OpenIfAble(*type, {}, algorithm); });  // a broken default is passed over
+    Guard(
+        [&] { provider = OpenIfAble(*type, {}, algorithms); });  // a broken default is passed over
     if (provider) return provider;
   }
   for (const auto& [type, name] : ListProviders()) {
-    provider = OpenIfAble(type, name, algorithm);
+    provider = OpenIfAble(type, name, algorithms);
     if (provider) return provider;
   }
   Throw(NTE_BAD_ALGID);
+}
+
+CCryptProv ProviderForHash(CCryptProv provider, ALG_ID algorithm) {
+  if (ProviderSupportsAlgorithm(provider.get(), algorithm) ||
+      GetProvValue(provider.get(), PP_PROVTYPE) != PROV_RSA_FULL) {
+    return provider;
+  }
+  // The name that, as Windows documents, CryptAcquireContext accepts for the container.
+  return AcquireContext(GetUniqueContainerName(provider.get()), {}, PROV_RSA_AES,
+                        GetProvValue(provider.get(), PP_KEYSET_TYPE) & CRYPT_MACHINE_KEYSET);
 }
 
 bool IsGostProvider(HCRYPTPROV provider) {

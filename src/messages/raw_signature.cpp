@@ -22,8 +22,8 @@ HRESULT CPPCadesRawSignatureObject::SignHash(const HashedData& data, const Certi
                                              std::string* hex) {
   return Guard([&] {
     DWORD keySpec = 0;
-    const CCryptProv provider =
-        AcquireCertificatePrivateKey(certificate->GetContext().get(), 0, &keySpec);
+    const CCryptProv provider = ProviderForHash(
+        AcquireCertificatePrivateKey(certificate->GetContext().get(), 0, &keySpec), data->algId());
     CadesUtils::CheckProvType(provider.get());
     *hex = ToHex(SignHashToBlob(CopyHashTo(provider.get(), *data).get(), keySpec));
   });
@@ -33,8 +33,8 @@ HRESULT CPPCadesRawSignatureObject::VerifyHash(const HashedData& data,
                                                const Certificate& certificate, const WString& hex) {
   return Guard([&] {
     const CERT_PUBLIC_KEY_INFO& keyInfo = certificate->GetContext().GetPublicKeyInfo();
-    const CCryptProv provider =
-        FindProviderForAlgorithm(Check(GetAlgIdByOid(keyInfo.Algorithm.pszObjId)));
+    const CCryptProv provider = FindProviderForAlgorithms(
+        {Check(GetAlgIdByOid(keyInfo.Algorithm.pszObjId)), data->algId()});
     CadesUtils::CheckProvType(provider.get());
     const CCryptKey key = ImportPublicKey(provider.get(), keyInfo);
     const CCryptHash hash = CopyHashTo(provider.get(), *data);

@@ -10,7 +10,8 @@ test('fields are those that openssl shows', function () {
   equal(certificate.ValidFromDate.toISOString(), input.from);
   equal(certificate.ValidToDate.toISOString(), input.to);
   equal(certificate.HasPrivateKey(), false);
-}, "Wine lacks the names of the OIDs of SNILS and INN, and quotes name values that hold spaces");
+}, "the keys of SNILS and INN come with a GOST provider, which the prefix lacks, and Wine's crypt32 quotes " +
+   'name values that hold spaces');
 
 test('GetInfo prefers alternative names and falls back on the distinguished name', function () {
   function names(of) {

@@ -15,7 +15,8 @@ function inDays(days) {
 
 // Why a case cannot run under Wine.
 var WINE_LACKS = {
-  CASE: "Wine's crypt32 matches the text of a subject case-sensitively, where Windows ignores case",
+  CASE: "Wine's crypt32 ignores the case only of ASCII letters in the text of a subject, where Windows " +
+        'ignores all case',
   ISSUER: "Wine's crypt32 looks in the subject for CERT_FIND_ISSUER_STR",
   QUOTES: "Wine's crypt32 quotes name values that hold spaces",
   UTF8: "Wine's crypt32 decodes a name held as a UTF8String so that it matches no text",

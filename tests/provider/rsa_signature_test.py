@@ -1,6 +1,10 @@
 from provider.signing import SigningScenario
 from support import wine
+from support.enrollment import Applicant
 from support.pki import Authority
+
+NO_REQUESTS = ("Wine's crypt32 has no encoder for X509_CERT_REQUEST_TO_BE_SIGNED, so "
+               "CryptSignAndEncodeCertificate fails with ERROR_FILE_NOT_FOUND")
 
 
 class RsaSignatures(SigningScenario):
@@ -9,22 +13,31 @@ class RsaSignatures(SigningScenario):
         cls.root = Authority(kind="rsa")
         cls.identity = cls.root.issue("Signer", "rsa")
 
-    # Windows documents AT_KEYEXCHANGE or AT_SIGNATURE as the key of a certificate's provider
-    # information; Wine's PFX import records 3, so that no key is found. It also names the provider
-    # of type PROV_RSA_FULL, which makes no SHA-2 hash (NTE_BAD_ALGID), as on Windows.
-    @wine.cannot("Wine's PFX import gives the key's provider information the key spec 3, for which "
-                 "CryptSignHash finds no key (NTE_NO_KEY)")
+    # Windows links the key of a PFX file that names no provider to a provider of type PROV_RSA_FULL,
+    # and Wine with the key spec 3 as well.
     def test_imported_key_against_openssl(self):
         self.profile.install(self.identity)
         for digest in "sha1", "sha256", "sha512":
             self.check_both_ways(self.identity, digest)
 
     # The key is made and its public key exported; signing the request is what fails.
-    @wine.cannot("Wine's crypt32 has no encoder for X509_CERT_REQUEST_TO_BE_SIGNED, so "
-                 "CryptSignAndEncodeCertificate fails with ERROR_FILE_NOT_FOUND")
+    @wine.cannot(NO_REQUESTS)
     def test_new_keys_outlive_their_process(self):
         self.check_new_key(self.root, 1, 2, "sha1")
         self.check_new_key(self.root, 24, 1, "sha256")
+
+    # As on Windows, the providers of type PROV_RSA_FULL make no SHA-2 hash, so the key is reached
+    # through one of type PROV_RSA_AES. The certificate stays linked to the first.
+    @wine.cannot(NO_REQUESTS)
+    def test_a_key_of_the_full_type_signs_sha2(self):
+        applicant = Applicant(self.profile, kind="rsa", key={"ProviderType": 1}).apply_to(self.root)
+        self.assertEqual(applicant.install(), 0)
+        for digest in "sha256", "sha512":
+            signature = self.page("""
+                var certificate = myCertificate(input.thumbprint);
+                equal(certificate.PrivateKey.ProviderType, 1);
+                output(raw.SignHash(hashed(), certificate));""", digest, thumbprint=applicant.thumbprint)
+            self.check_with_openssl(applicant.der, digest, signature)
 
     def test_refusals(self):
         self.profile.install(self.identity)

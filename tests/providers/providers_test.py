@@ -50,7 +50,9 @@ class ProvidersTest(Scenario):
         self.assertEqual(ciphers, [["GOST 28147-89", "1.2.643.2.2.21", 1, 1],
                                    ["GOST R 34.12-2015 Magma", "1.2.643.7.1.1.5.1", 1, 1],
                                    ["GOST R 34.12-2015 Kuznyechik", "1.2.643.7.1.1.5.2", 1, 1]])
-        self.assertIn(["sha256", "2.16.840.1.101.3.4.2.1", 2, 2, 256, 256, 256, 8], providers[3]["algorithms"])
+        # As on Windows, SHA-2 is only for the RSA providers of type PROV_RSA_AES.
+        sha256 = ["sha256", "2.16.840.1.101.3.4.2.1", 2, 2, 256, 256, 256, 8]
+        self.assertEqual([sha256 in provider["algorithms"] for provider in providers[3:]], [False, False, True])
 
     def test_a_profile_without_containers(self):
         self.assertEqual({provider["containers"] for provider in self.profile.run("listing.js")}, {NO_MORE_ITEMS})

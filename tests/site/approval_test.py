@@ -68,13 +68,12 @@ class Approval(Scenario):
             "https://evil.test%40a.test/": MALFORMED,
         })
 
-    @wine.cannot("Wine canonicalises the line ends of these file addresses otherwise than our layer, so that "
-                 "the host is asked about them, and approves")
+    # The canonical form of an address escapes a line feed, but not a separator beyond ASCII.
     def test_the_host_is_not_asked_about_a_site_that_could_be_script(self):
         self.check({}, {
             "file:///page.html": APPROVED,
-            "file:///page.html%0Atrue": PROMPTED,
-            "file:///page.html\ntrue": PROMPTED,
+            "file:///page.html%0Atrue": APPROVED,
+            "file:///page.html\ntrue": APPROVED,
             "file:///page.html\u2028true": PROMPTED,
         }, approve=True)
 

@@ -2,14 +2,16 @@
 
 var FILE_NOT_FOUND = 0x80070002;
 
+// On Windows, ROOT holds the system's roots from the start.
 test('the standard stores exist, empty, at both locations and in any letter case', function () {
   ['My', 'root', 'CA', 'ADDRESSBOOK', 'Request'].forEach(function (name) {
     [1, 2].forEach(function (location) {
       var store = openStore(name, 0x80, location);
-      equal([store.Location, store.Name, store.Certificates.Count, store.CRLs.Count], [location, name, 0, 0]);
+      equal([store.Location, store.Name], [location, name]);
+      if (name !== 'root') equal([store.Certificates.Count, store.CRLs.Count], [0, 0], name);
     });
   });
-}, "the machine's ROOT store of a Windows profile holds the system's roots");
+});
 
 test('the default is the personal store of the user', function () {
   var store = create('Zidariz.Store');

@@ -25,14 +25,18 @@ class StoreTest(Scenario):
         cls.ders = [person.der for person in cls.people]
         cls.thumbprints = [person.thumbprint for person in cls.people]
 
-    @wine.cannot("Wine's crypt32 writes a system store's changes to the registry only when its last handle is closed, "
-                 "so that another handle sees none of them")
+    # What another process sees: Windows documents that a store that was open before a change shows
+    # it only once resynchronised. The order is our layer's: Windows promises none.
+    @wine.cannot("Wine's crypt32 loses a certificate that is added to a system store twice, and lists a system "
+                 "store in the order of the thumbprints")
     def test_changes_persist_in_order_and_collections_are_snapshots(self):
         self.profile.run("""
-            var store = openStore('addressbook', 1), other = openStore('AddressBook');
-            var before = other.Certificates;
+            var store = openStore('addressbook', 1), before = store.Certificates;
             input.concat(input).forEach(function (der) { store.Add(certificateOf(der)); });
-            equal([before.Count, other.Certificates.Count], [0, 3]);
+            equal(before.Count, 0);""", self.ders)
+        self.assertEqual(self.profile.run(LIST, "AddressBook"), self.thumbprints)
+        self.profile.run("""
+            var store = openStore('AddressBook', 1);
             store.Close();
             store.Remove(certificateOf(input[0]));
             fails(E.NOT_FOUND, function () { store.Remove(certificateOf(input[0])); });

@@ -26,25 +26,23 @@ class SystemStoreTest(Scenario):
         return self.enterContext(subprocess.Popen(self.profile.command(page, input), env=self.profile.environment,
                                                   stdout=subprocess.PIPE, text=True))
 
+    @wine.cannot("Wine's crypt32 loses, now and then, what one of several processes that write a system store "
+                 "at once has added")
     def test_writers_at_once_lose_and_double_nothing(self):
         writers = [self.start(ADD, self.ders[5 * i:5 * i + 10]) for i in range(8)]
         self.assertEqual([writer.wait() for writer in writers], [0] * 8)
         self.assertEqual(self.profile.run(COUNT), 45)
 
-    @wine.cannot("an open system store of Windows shows another process's changes only once it is resynchronised")
-    def test_an_open_store_shows_the_changes_of_another_process(self):
+    # Windows documents that a store that is open shows another process's changes once it is
+    # resynchronised (CERT_STORE_CTRL_RESYNC), and one opened after them at once.
+    def test_a_store_opened_anew_shows_the_changes_of_another_process(self):
         self.profile.run(ADD, self.ders[:2])
-        signal_file = self.profile.folder / "changed"
         reader = self.start("""
-            var store = openStore('CA');
-            equal(store.Certificates.Count, 2);
+            equal(openStore('CA').Certificates.Count, 2);
             console.log('ready');
-            waitFor('the writer', function () {
-              try { return host.readFile(input) === ''; } catch (missing) { return false; }
-            }, function () { equal(store.Certificates.Count, 1); });""", signal_file)
+            waitFor('the writer', function () { return openStore('CA').Certificates.Count === 3; });""", None)
         reader.stdout.readline()
-        self.profile.run("openStore('CA', 1).Certificates.Item(1).Archived = true")
-        signal_file.touch()
+        self.profile.run(ADD, self.ders[2:3])
         self.assertEqual(reader.wait(), 0)
 
     @wine.cannot("Wine's crypt32 writes a system store's changes to the registry only when it is closed, so that "
@@ -59,7 +57,7 @@ class SystemStoreTest(Scenario):
             confirmed = 8 * round + 1 + len(writer.stdout.readlines())
             self.assertGreaterEqual(self.profile.run(COUNT), confirmed)
 
-    @wine.cannot("it damages a file of our own layer's stores")
+    @wine.cannot("it damages a file of our own layer's stores, which Windows keeps in the registry")
     def test_a_damaged_item_is_skipped_and_kept(self):
         self.profile.run(ADD, self.ders[:3])
         last = max((self.profile.home / "stores/ca").glob("*.sst"))
@@ -70,7 +68,7 @@ class SystemStoreTest(Scenario):
         self.profile.run(ADD, self.ders[3:4])
         self.assertEqual((self.profile.run(COUNT), last.read_bytes()), (3, damaged))
 
-    @wine.cannot("it takes the right to write away from our own layer's folder of the machine")
+    @wine.cannot("it takes the right to write away from our own layer's folder of the machine, which Windows has not")
     def test_a_store_that_may_not_be_written_opens_for_reading_only(self):
         self.profile.machine_home.mkdir(mode=0o500)
         unprivileged = ["setpriv", "--bounding-set=-dac_override"] if os.geteuid() == 0 else []

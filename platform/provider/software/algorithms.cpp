@@ -45,6 +45,8 @@ constexpr KeyAlgorithm kKeys[] = {
      CALG_GOST_HASH_2012_512, szOID_GOST_CURVE_512, szOID_GOST_CURVE_512},
 };
 
+constexpr ALG_ID kSha2[] = {CALG_SHA_256, CALG_SHA_384, CALG_SHA_512};
+
 template <class Table, class Value, class Field>
 const auto& FindIn(const Table& table, const Value& value, Field field) {
   const auto* const row = std::ranges::find(table, value, field);
@@ -73,6 +75,11 @@ const KeyAlgorithm& FindKeyAlgorithm(std::string_view oid) {
 const KeyAlgorithm& KeyAlgorithmOfProvider(DWORD providerType) {
   return FindIn(kKeys, providerType == PROV_RSA_AES ? PROV_RSA_FULL : providerType,
                 &KeyAlgorithm::providerType);
+}
+
+bool ProviderHasDigest(DWORD providerType, const DigestAlgorithm& digest) {
+  if (digest.family != FamilyOf(providerType)) return false;
+  return providerType != PROV_RSA_FULL || std::ranges::find(kSha2, digest.id) == std::end(kSha2);
 }
 
 }  // namespace Dedidav::Platform

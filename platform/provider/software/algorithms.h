@@ -68,4 +68,8 @@ const KeyAlgorithm& FindKeyAlgorithm(std::string_view oid);
 
 const KeyAlgorithm& KeyAlgorithmOfProvider(DWORD providerType);
 
+// Whether a provider of the type makes such hashes. As on Windows, the RSA providers of type
+// PROV_RSA_FULL have no SHA-2: only those of type PROV_RSA_AES do.
+bool ProviderHasDigest(DWORD providerType, const DigestAlgorithm& digest);
+
 }  // namespace Dedidav::Platform

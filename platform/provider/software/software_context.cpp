@@ -141,7 +141,7 @@ std::vector<Bytes> SoftwareContext::Enumerate(DWORD parameter, DWORD flags) {
 
 std::unique_ptr<Hash> SoftwareContext::CreateHash(ALG_ID algorithm, Key* macKey) {
   const DigestAlgorithm& digest = FindDigestAlgorithm(algorithm);
-  Require(digest.family == keySet_.family, NTE_BAD_ALGID);
+  Require(ProviderHasDigest(providerType_, digest), NTE_BAD_ALGID);
   return MakeHash(digest, macKey);
 }
 
@@ -234,7 +234,7 @@ std::vector<Bytes> SoftwareContext::AlgorithmRecords() const {
     records.push_back(AlgorithmRecord(id, keyAlgorithm_.name, keyAlgorithm_.lengths));
   }
   for (const DigestAlgorithm& digest : DigestAlgorithms()) {
-    if (digest.family != keySet_.family) continue;
+    if (!ProviderHasDigest(providerType_, digest)) continue;
     records.push_back(AlgorithmRecord(digest.id, digest.name, Exactly(digest.bits)));
   }
   if (!IsGost()) return records;

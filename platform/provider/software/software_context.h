@@ -9,7 +9,8 @@ class SoftwareContext : public Context {
  public:
   // A verification context has no container.
   SoftwareContext(DWORD providerType, KeySet keySet, std::shared_ptr<OpenContainer> container)
-      : keyAlgorithm_(KeyAlgorithmOfProvider(providerType)),
+      : providerType_(providerType),
+        keyAlgorithm_(KeyAlgorithmOfProvider(providerType)),
         keySet_(keySet),
         container_(std::move(container)) {}
 
@@ -40,6 +41,7 @@ class SoftwareContext : public Context {
   std::vector<Bytes> AlgorithmRecords() const;
   std::vector<Bytes> ContainerRecords(DWORD flags) const;
 
+  DWORD providerType_;
   const KeyAlgorithm& keyAlgorithm_;
   KeySet keySet_;
   std::shared_ptr<OpenContainer> container_;
