@@ -43,7 +43,9 @@ Bytes SignDigest(PCCERT_CONTEXT certificate, const PrivateKey& key, const std::s
   Require(Equal(BitsOf(*ExportPublicKeyInfo(key.provider.get(), key.keySpec)),
                 BitsOf(certificate->pCertInfo->SubjectPublicKeyInfo)),
           NTE_BAD_PUBLIC_KEY);
-  const CCryptHash hash = HashWithValue(key.provider.get(), digestOid, digest);
+  const CCryptProv provider =
+      ProviderForHash(ShareContext(key.provider.get()), DigestAlgId(digestOid));
+  const CCryptHash hash = HashWithValue(provider.get(), digestOid, digest);
   return Reversed(SignHashToBlob(hash.get(), key.keySpec));
 }
 

@@ -49,6 +49,37 @@ CCryptProv AcquireCertificatePrivateKey(PCCERT_CONTEXT certificate, DWORD flags,
   return provider;
 }
 
+void EnumAlgorithms(HCRYPTPROV provider,
+                    const std::function<void(const PROV_ENUMALGS_EX&)>& visit) {
+  for (DWORD flags = CRYPT_FIRST;; flags = 0) {
+    PROV_ENUMALGS_EX record{};
+    DWORD size = sizeof record;
+    if (!CryptGetProvParam(provider, PP_ENUMALGS_EX, reinterpret_cast<BYTE*>(&record), &size,
+                           flags)) {
+      Check(LastErrorIs(ERROR_NO_MORE_ITEMS));
+      return;
+    }
+    visit(record);
+  }
+}
+
+bool ProviderSupportsAlgorithms(HCRYPTPROV provider, std::initializer_list<ALG_ID> algorithms) {
+  std::vector<ALG_ID> missing(algorithms);
+  EnumAlgorithms(provider,
+                 [&](const PROV_ENUMALGS_EX& record) { std::erase(missing, record.aiAlgid); });
+  return missing.empty();
+}
+
+CCryptProv ProviderForHash(CCryptProv provider, ALG_ID algorithm) {
+  if (ProviderSupportsAlgorithm(provider.get(), algorithm) ||
+      GetProvValue(provider.get(), PP_PROVTYPE) != PROV_RSA_FULL) {
+    return provider;
+  }
+  // The name that, as Windows documents, CryptAcquireContext accepts for the container.
+  return AcquireContext(GetProvText(provider.get(), PP_UNIQUE_CONTAINER), {}, PROV_RSA_AES,
+                        GetProvValue(provider.get(), PP_KEYSET_TYPE) & CRYPT_MACHINE_KEYSET);
+}
+
 Bytes GetProvParam(HCRYPTPROV provider, DWORD parameter, DWORD flags) {
   return Query([&](BYTE* data, DWORD* size) {
     return CryptGetProvParam(provider, parameter, data, size, flags);

@@ -1,6 +1,8 @@
 // CryptoAPI's provider, key and hash functions as calls that return their result or throw.
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "base/crypt_handles.h"
@@ -24,6 +26,21 @@ CCryptProv AcquireCertificatePrivateKey(PCCERT_CONTEXT certificate, DWORD flags,
 
 Bytes GetProvParam(HCRYPTPROV provider, DWORD parameter, DWORD flags = 0);
 WString GetProvText(HCRYPTPROV provider, DWORD parameter);
+
+// Hands each algorithm of the provider to `visit`, in the provider's order. Throws when the list
+// cannot be read to its end, after the algorithms that were read.
+void EnumAlgorithms(HCRYPTPROV provider, const std::function<void(const PROV_ENUMALGS_EX&)>& visit);
+bool ProviderSupportsAlgorithms(HCRYPTPROV provider, std::initializer_list<ALG_ID> algorithms);
+
+inline bool ProviderSupportsAlgorithm(HCRYPTPROV provider, ALG_ID algorithm) {
+  return ProviderSupportsAlgorithms(provider, {algorithm});
+}
+
+// A context of the same key container that makes hashes of `algorithm`: `provider` itself when it
+// does. On Windows the RSA providers of type PROV_RSA_FULL make no SHA-2 hash, and a PFX file that
+// names no provider leaves its key with one of them; a provider of type PROV_RSA_AES reaches the
+// same containers and has SHA-2, so such a container is opened again through it.
+CCryptProv ProviderForHash(CCryptProv provider, ALG_ID algorithm);
 
 // A number or a plain record.
 template <class T = DWORD>

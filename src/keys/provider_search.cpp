@@ -54,27 +54,6 @@ void ProviderEnumerator::Enumerate() {
   }
 }
 
-void EnumAlgorithms(HCRYPTPROV provider,
-                    const std::function<void(const PROV_ENUMALGS_EX&)>& visit) {
-  for (DWORD flags = CRYPT_FIRST;; flags = 0) {
-    PROV_ENUMALGS_EX record{};
-    DWORD size = sizeof record;
-    if (!CryptGetProvParam(provider, PP_ENUMALGS_EX, reinterpret_cast<BYTE*>(&record), &size,
-                           flags)) {
-      Check(LastErrorIs(ERROR_NO_MORE_ITEMS));
-      return;
-    }
-    visit(record);
-  }
-}
-
-bool ProviderSupportsAlgorithms(HCRYPTPROV provider, std::initializer_list<ALG_ID> algorithms) {
-  std::vector<ALG_ID> missing(algorithms);
-  EnumAlgorithms(provider,
-                 [&](const PROV_ENUMALGS_EX& record) { std::erase(missing, record.aiAlgid); });
-  return missing.empty();
-}
-
 CCryptProv FindProviderForAlgorithms(std::initializer_list<ALG_ID> algorithms) {
   Require(!std::ranges::count(algorithms, ALG_ID{0}), NTE_BAD_ALGID);
   CCryptProv provider;
@@ -88,16 +67,6 @@ CCryptProv FindProviderForAlgorithms(std::initializer_list<ALG_ID> algorithms) {
     if (provider) return provider;
   }
   Throw(NTE_BAD_ALGID);
-}
-
-CCryptProv ProviderForHash(CCryptProv provider, ALG_ID algorithm) {
-  if (ProviderSupportsAlgorithm(provider.get(), algorithm) ||
-      GetProvValue(provider.get(), PP_PROVTYPE) != PROV_RSA_FULL) {
-    return provider;
-  }
-  // The name that, as Windows documents, CryptAcquireContext accepts for the container.
-  return AcquireContext(GetUniqueContainerName(provider.get()), {}, PROV_RSA_AES,
-                        GetProvValue(provider.get(), PP_KEYSET_TYPE) & CRYPT_MACHINE_KEYSET);
 }
 
 bool IsGostProvider(HCRYPTPROV provider) {

@@ -1,7 +1,11 @@
-from provider.signing import SigningScenario
+import base64
+import os
+import subprocess
+
+from provider.signing import MESSAGE, SigningScenario
 from support import wine
 from support.enrollment import Applicant
-from support.pki import Authority
+from support.pki import Authority, openssl
 
 NO_REQUESTS = ("Wine's crypt32 has no encoder for X509_CERT_REQUEST_TO_BE_SIGNED, so "
                "CryptSignAndEncodeCertificate fails with ERROR_FILE_NOT_FOUND")
@@ -38,6 +42,26 @@ class RsaSignatures(SigningScenario):
                 equal(certificate.PrivateKey.ProviderType, 1);
                 output(raw.SignHash(hashed(), certificate));""", digest, thumbprint=applicant.thumbprint)
             self.check_with_openssl(applicant.der, digest, signature)
+        # Messages and XML documents sign their SHA-2 digests the same way.
+        self.profile.trust(self.root)
+        self.profile.add_crl(self.root.crl())
+        signed = self.page("""
+            var signer = create('Zidariz.NVSigner'), xml = create('Zidariz.SignedXML');
+            signer.Certificate = myCertificate(input.thumbprint);
+            xml.Content = '<document><text>The quick brown fox</text></document>';
+            output({message: create('Zidariz.CadesSignedData').SignHash(hashed(), signer, 1),
+                    xml: xml.Sign(signer)});""", "sha256", thumbprint=applicant.thumbprint)
+        folder = self.profile.folder
+        (folder / "root.pem").write_bytes(self.root.certificate.read_bytes())
+        (folder / "message.p7s").write_bytes(base64.b64decode("".join(signed["message"].split())))
+        (folder / "message.txt").write_bytes(MESSAGE)
+        openssl("cms", "-verify", "-binary", "-inform", "DER", "-in", folder / "message.p7s", "-content",
+                folder / "message.txt", "-CAfile", folder / "root.pem", "-purpose", "any", "-out", os.devnull)
+        (folder / "signed.xml").write_text(signed["xml"])
+        self.assertIn("xmldsig-more#rsa-sha256", signed["xml"])
+        done = subprocess.run(["xmlsec1", "--verify", "--trusted-pem", folder / "root.pem", folder / "signed.xml"],
+                              capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
 
     def test_refusals(self):
         self.profile.install(self.identity)
