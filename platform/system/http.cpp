@@ -1,9 +1,9 @@
 #include "system/http.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include "base/handle.h"
+#include "system/loaded_library.h"
 
 namespace Dedidav::Platform {
 namespace {
@@ -12,24 +12,11 @@ constexpr long kMaxRedirects = 5;
 constexpr long kStatusOk = 200;
 
 // libcurl brings some thirty libraries with it and most processes never fetch anything, so it is
-// loaded on first use. It stays loaded.
+// loaded on first use.
 class Curl {
-  template <class Function>
-  Function* Bind(const char* name) const {
-    void* const function = dlsym(library_, name);
-    Require(function != nullptr, ERROR_PROC_NOT_FOUND);
-    return reinterpret_cast<Function*>(function);
-  }
-
-  static void* Load() {
-    void* const library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    Require(library != nullptr, ERROR_MOD_NOT_FOUND);
-    return library;
-  }
-
   Curl() { Require(global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK, E_FAIL); }
 
-  void* const library_ = Load();
+  const LoadedLibrary library_{"libcurl.so.4"};
 
  public:
   static const Curl& Get() {
@@ -38,7 +25,7 @@ class Curl {
   }
 
 #define CURL_FUNCTION(name) \
-  decltype(curl_##name)* const name = Bind<decltype(curl_##name)>("curl_" #name)
+  decltype(curl_##name)* const name = library_.Bind<decltype(curl_##name)>("curl_" #name)
   CURL_FUNCTION(global_init);
   CURL_FUNCTION(easy_init);
   CURL_FUNCTION(easy_setopt);

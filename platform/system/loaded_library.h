@@ -1,0 +1,32 @@
+// A shared library that is opened where it is first needed, for those that bring much with them
+// and that most processes never call. It stays loaded.
+#pragma once
+
+#include <dlfcn.h>
+
+#include "base/error.h"
+
+namespace Dedidav::Platform {
+
+class LoadedLibrary {
+ public:
+  // ERROR_MOD_NOT_FOUND when the system has no such library.
+  explicit LoadedLibrary(const char* name) : library_(dlopen(name, RTLD_NOW | RTLD_LOCAL)) {
+    Require(library_ != nullptr, ERROR_MOD_NOT_FOUND);
+  }
+  LoadedLibrary(const LoadedLibrary&) = delete;
+  LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+
+  // A function, or a variable, of the library, declared by its own header as `Symbol`.
+  template <class Symbol>
+  Symbol* Bind(const char* name) const {
+    void* const symbol = dlsym(library_, name);
+    Require(symbol != nullptr, ERROR_PROC_NOT_FOUND);
+    return reinterpret_cast<Symbol*>(symbol);
+  }
+
+ private:
+  void* const library_;
+};
+
+}  // namespace Dedidav::Platform
