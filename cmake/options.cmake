@@ -35,3 +35,11 @@ if(ZAVUZED_SANITIZERS)
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${ZAVUZED_SANITIZERS})
 endif()
+
+# A short page spends more on what its process loads than on its work, so the module and the host
+# carry the C++ runtime in themselves: libstdc++ is then neither mapped nor are its symbols looked
+# up. The sanitizers replace parts of that runtime and need it shared.
+set(ZAVUZED_LOADING_OPTIONS "")
+if(NOT WIN32 AND NOT ZAVUZED_SANITIZERS)
+  set(ZAVUZED_LOADING_OPTIONS -static-libstdc++ -static-libgcc)
+endif()
