@@ -25,44 +25,40 @@ class XmlLibrary {
   // function.
   static const XmlLibrary& Get();
 
-  // Each member has the name and type of what libxml2 declares.
-#define XML_FUNCTION(name) decltype(::name)* const name = library_.Bind<decltype(::name)>(#name)
-  XML_FUNCTION(xmlAddChild);
-  XML_FUNCTION(xmlAddNextSibling);
-  XML_FUNCTION(xmlAddPrevSibling);
-  XML_FUNCTION(xmlC14NExecute);
-  XML_FUNCTION(xmlDocGetRootElement);
-  XML_FUNCTION(xmlDocSetRootElement);
-  XML_FUNCTION(xmlFreeDoc);
-  XML_FUNCTION(xmlFreeDtd);
-  XML_FUNCTION(xmlFreeNode);
-  XML_FUNCTION(xmlGetDocEntity);
-  XML_FUNCTION(xmlGetNoNsProp);
-  XML_FUNCTION(xmlNewDoc);
-  XML_FUNCTION(xmlNewDocNode);
-  XML_FUNCTION(xmlNewNs);
-  XML_FUNCTION(xmlNewTextChild);
-  XML_FUNCTION(xmlNodeGetContent);
-  XML_FUNCTION(xmlNodeSetContent);
-  XML_FUNCTION(xmlOutputBufferClose);
-  XML_FUNCTION(xmlOutputBufferCreateIO);
-  XML_FUNCTION(xmlReadMemory);
-  XML_FUNCTION(xmlSaveClose);
-  XML_FUNCTION(xmlSaveDoc);
-  XML_FUNCTION(xmlSaveToIO);
-  XML_FUNCTION(xmlSetNs);
-  XML_FUNCTION(xmlSetProp);
-  XML_FUNCTION(xmlSetStructuredErrorFunc);
-  XML_FUNCTION(xmlStrEqual);
-  XML_FUNCTION(xmlUnlinkNode);
-  XML_FUNCTION(xmlXPathEvalExpression);
-  XML_FUNCTION(xmlXPathFreeContext);
-  XML_FUNCTION(xmlXPathFreeObject);
-  XML_FUNCTION(xmlXPathNewContext);
-  XML_FUNCTION(xmlXPathRegisterNs);
-#undef XML_FUNCTION
-  // The deallocator, which is a variable of libxml2's.
-  decltype(::xmlFree)* const xmlFree = library_.Bind<decltype(::xmlFree)>("xmlFree");
+  LIBRARY_SYMBOL(xmlAddChild);
+  LIBRARY_SYMBOL(xmlAddNextSibling);
+  LIBRARY_SYMBOL(xmlAddPrevSibling);
+  LIBRARY_SYMBOL(xmlC14NExecute);
+  LIBRARY_SYMBOL(xmlDocGetRootElement);
+  LIBRARY_SYMBOL(xmlDocSetRootElement);
+  LIBRARY_SYMBOL(xmlFreeDoc);
+  LIBRARY_SYMBOL(xmlFreeDtd);
+  LIBRARY_SYMBOL(xmlFreeNode);
+  LIBRARY_SYMBOL(xmlGetDocEntity);
+  LIBRARY_SYMBOL(xmlGetNoNsProp);
+  LIBRARY_SYMBOL(xmlNewDoc);
+  LIBRARY_SYMBOL(xmlNewDocNode);
+  LIBRARY_SYMBOL(xmlNewNs);
+  LIBRARY_SYMBOL(xmlNewTextChild);
+  LIBRARY_SYMBOL(xmlNodeGetContent);
+  LIBRARY_SYMBOL(xmlNodeSetContent);
+  LIBRARY_SYMBOL(xmlOutputBufferClose);
+  LIBRARY_SYMBOL(xmlOutputBufferCreateIO);
+  LIBRARY_SYMBOL(xmlReadMemory);
+  LIBRARY_SYMBOL(xmlSaveClose);
+  LIBRARY_SYMBOL(xmlSaveDoc);
+  LIBRARY_SYMBOL(xmlSaveToIO);
+  LIBRARY_SYMBOL(xmlSetNs);
+  LIBRARY_SYMBOL(xmlSetProp);
+  LIBRARY_SYMBOL(xmlSetStructuredErrorFunc);
+  LIBRARY_SYMBOL(xmlStrEqual);
+  LIBRARY_SYMBOL(xmlUnlinkNode);
+  LIBRARY_SYMBOL(xmlXPathEvalExpression);
+  LIBRARY_SYMBOL(xmlXPathFreeContext);
+  LIBRARY_SYMBOL(xmlXPathFreeObject);
+  LIBRARY_SYMBOL(xmlXPathNewContext);
+  LIBRARY_SYMBOL(xmlXPathRegisterNs);
+  LIBRARY_SYMBOL(xmlFree);  // a variable, which holds the deallocator
   // Where the thread's error handler and its context are, which the header's macros
   // xmlStructuredError and xmlStructuredErrorContext name.
   decltype(::__xmlStructuredError)* const structuredError =

@@ -30,3 +30,7 @@ class LoadedLibrary {
 };
 
 }  // namespace Dedidav::Platform
+
+// A member named and typed as the function or variable `name` is in the library's own header, bound
+// through the member `library_` declared before it.
+#define LIBRARY_SYMBOL(name) decltype(::name)* const name = library_.Bind<decltype(::name)>(#name)
