@@ -15,16 +15,8 @@
 
 namespace Dedidav::Xml {
 
-class XmlLibrary {
-  XmlLibrary() = default;
-
+struct XmlLibrary {
   const Platform::LoadedLibrary library_{"libxml2.so.2"};
-
- public:
-  // ERROR_MOD_NOT_FOUND when libxml2 is not installed, ERROR_PROC_NOT_FOUND when it lacks a
-  // function.
-  static const XmlLibrary& Get();
-
   LIBRARY_SYMBOL(xmlAddChild);
   LIBRARY_SYMBOL(xmlAddNextSibling);
   LIBRARY_SYMBOL(xmlAddPrevSibling);
@@ -67,6 +59,7 @@ class XmlLibrary {
       library_.Bind<decltype(::__xmlStructuredErrorContext)>("__xmlStructuredErrorContext");
 };
 
-inline const XmlLibrary& Libxml2() { return XmlLibrary::Get(); }
+// ERROR_MOD_NOT_FOUND when libxml2 is not installed, ERROR_PROC_NOT_FOUND when it lacks a function.
+inline const XmlLibrary& Libxml2() { return Platform::Opened<XmlLibrary>(); }
 
 }  // namespace Dedidav::Xml

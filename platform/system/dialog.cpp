@@ -18,17 +18,8 @@ constexpr int kNewPinAttempts = 3;
 
 // libassuan, with the error library that it brings, is opened at the first dialog: most pages
 // never show one.
-class Assuan {
-  Assuan() = default;
-
+struct Assuan {
   const LoadedLibrary library_{"libassuan.so.0"};
-
- public:
-  static const Assuan& Get() {
-    static const Assuan assuan;
-    return assuan;
-  }
-
   LIBRARY_SYMBOL(assuan_new);
   LIBRARY_SYMBOL(assuan_set_flag);
   LIBRARY_SYMBOL(assuan_pipe_connect);
@@ -36,7 +27,7 @@ class Assuan {
   LIBRARY_SYMBOL(assuan_release);
 };
 
-void Release(assuan_context_t context) { Assuan::Get().assuan_release(context); }
+void Release(assuan_context_t context) { Opened<Assuan>().assuan_release(context); }
 
 // Only absolute entries of the search path count: the working directory is nobody's to trust.
 std::string FindProgram() {
@@ -122,7 +113,7 @@ class Pinentry {
     Suggest("OPTION lc-ctype=", Environment("LC_ALL").value_or(Environment("LANG").value_or("")));
   }
 
-  const Assuan& assuan_ = Assuan::Get();
+  const Assuan& assuan_ = Opened<Assuan>();
   Handle<assuan_context_t, Release> context_;
 };
 

@@ -13,17 +13,10 @@ constexpr long kStatusOk = 200;
 
 // libcurl brings some thirty libraries with it and most processes never fetch anything, so it is
 // loaded on first use.
-class Curl {
+struct Curl {
   Curl() { Require(global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK, E_FAIL); }
 
   const LoadedLibrary library_{"libcurl.so.4"};
-
- public:
-  static const Curl& Get() {
-    static const Curl curl;
-    return curl;
-  }
-
 #define CURL_FUNCTION(name) \
   decltype(curl_##name)* const name = library_.Bind<decltype(curl_##name)>("curl_" #name)
   CURL_FUNCTION(global_init);
@@ -37,8 +30,8 @@ class Curl {
 #undef CURL_FUNCTION
 };
 
-void CloseSession(CURL* session) { Curl::Get().easy_cleanup(session); }
-void FreeHeaders(curl_slist* headers) { Curl::Get().slist_free_all(headers); }
+void CloseSession(CURL* session) { Opened<Curl>().easy_cleanup(session); }
+void FreeHeaders(curl_slist* headers) { Opened<Curl>().slist_free_all(headers); }
 
 HRESULT ErrorOf(CURLcode code) {
   switch (code) {
@@ -105,7 +98,7 @@ class Request {
                                                                                               : 0;
   }
 
-  const Curl& curl_ = Curl::Get();
+  const Curl& curl_ = Opened<Curl>();
   Handle<curl_slist*, FreeHeaders> headers_;
   Handle<CURL*, CloseSession> session_{curl_.easy_init()};
   std::size_t maxSize_;

@@ -29,6 +29,14 @@ class LoadedLibrary {
   void* const library_;
 };
 
+// The one `Library`, a class that binds a library's symbols with LIBRARY_SYMBOL, made at the first
+// call. While the library cannot be opened each call throws again.
+template <class Library>
+const Library& Opened() {
+  static const Library library;
+  return library;
+}
+
 }  // namespace Dedidav::Platform
 
 // A member named and typed as the function or variable `name` is in the library's own header, bound

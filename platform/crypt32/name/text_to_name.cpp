@@ -123,28 +123,19 @@ Der::Tag DirectoryStringType(WStringView value, DWORD flags) {
 }
 
 // libidn2 is opened for the first international domain: few names have one.
-class Idn2 {
-  Idn2() = default;
-
+struct Idn2 {
   const LoadedLibrary library_{"libidn2.so.0"};
-
- public:
-  static const Idn2& Get() {
-    static const Idn2 idn2;
-    return idn2;
-  }
-
   LIBRARY_SYMBOL(idn2_to_ascii_8z);
   LIBRARY_SYMBOL(idn2_free);
 };
 
-void FreeDomain(char* domain) { Idn2::Get().idn2_free(domain); }
+void FreeDomain(char* domain) { Opened<Idn2>().idn2_free(domain); }
 
 // RFC 5280, 7.5: an IA5String carries an international domain name in its ASCII form.
 WString WithAsciiDomain(const WString& address) {
   const std::size_t at = address.rfind(u'@');
   if (at == address.npos || CanHold(Der::kIa5String, address)) return address;
-  const Idn2& idn2 = Idn2::Get();
+  const Idn2& idn2 = Opened<Idn2>();
   Handle<char*, FreeDomain> domain;
   const int result = idn2.idn2_to_ascii_8z(ToNarrow(address.substr(at + 1)).c_str(), domain.put(),
                                            IDN2_NONTRANSITIONAL);
