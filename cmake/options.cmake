@@ -35,3 +35,13 @@ if(ZAVUZED_SANITIZERS)
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${ZAVUZED_SANITIZERS})
 endif()
+
+# A short page spends more on what its process loads than on its work. So the module and the host
+# carry the C++ runtime in themselves, which spares mapping libstdc++ and looking up its symbols,
+# and leave out the code that nothing calls. The sanitizers replace parts of that runtime and need
+# it shared.
+set(ZAVUZED_LOADING_OPTIONS "")
+if(NOT WIN32 AND NOT ZAVUZED_SANITIZERS)
+  set(ZAVUZED_LOADING_OPTIONS -static-libstdc++ -static-libgcc LINKER:--gc-sections)
+  add_compile_options(-ffunction-sections -fdata-sections)
+endif()

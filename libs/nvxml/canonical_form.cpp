@@ -43,12 +43,13 @@ void IgnoreC14nError(void*, xmlErrorPtr) {}
 // standard error of the caller's process. The code that is thrown tells enough.
 class QuietErrors {
  public:
-  QuietErrors() : handler_(xmlStructuredError), data_(xmlStructuredErrorContext) {
-    xmlSetStructuredErrorFunc(nullptr, IgnoreC14nError);
+  QuietErrors()
+      : handler_(*Libxml2().structuredError()), data_(*Libxml2().structuredErrorContext()) {
+    Libxml2().xmlSetStructuredErrorFunc(nullptr, IgnoreC14nError);
   }
   QuietErrors(const QuietErrors&) = delete;
   QuietErrors& operator=(const QuietErrors&) = delete;
-  ~QuietErrors() { xmlSetStructuredErrorFunc(data_, handler_); }
+  ~QuietErrors() { Libxml2().xmlSetStructuredErrorFunc(data_, handler_); }
 
  private:
   xmlStructuredErrorFunc handler_;
@@ -72,13 +73,14 @@ Bytes Canonicalize(xmlDocPtr document, const NodeSet& nodes, const CanonicalMeth
   const QuietErrors quiet;
   Bytes canonical;
   const xmlOutputBufferPtr out =
-      xmlOutputBufferCreateIO(AppendOutput, nullptr, &canonical, nullptr);
+      Libxml2().xmlOutputBufferCreateIO(AppendOutput, nullptr, &canonical, nullptr);
   Require(out != nullptr, E_OUTOFMEMORY);
-  const int written = xmlC14NExecute(document, IsVisible, const_cast<NodeSet*>(&nodes), method.mode,
-                                     method.mode == XML_C14N_EXCLUSIVE_1_0 ? list.data() : nullptr,
-                                     method.comments && nodes.comments, out);
+  const int written =
+      Libxml2().xmlC14NExecute(document, IsVisible, const_cast<NodeSet*>(&nodes), method.mode,
+                               method.mode == XML_C14N_EXCLUSIVE_1_0 ? list.data() : nullptr,
+                               method.comments && nodes.comments, out);
   // Closing flushes what is left.
-  Require(xmlOutputBufferClose(out) >= 0 && written >= 0, NTE_BAD_DATA);
+  Require(Libxml2().xmlOutputBufferClose(out) >= 0 && written >= 0, NTE_BAD_DATA);
   return canonical;
 }
 

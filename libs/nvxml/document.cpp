@@ -24,9 +24,10 @@ constexpr std::size_t kMaxExpansion = std::size_t{1} << 20;
 
 DocumentHandle Parse(ByteView text, int options) {
   Require(text.size() <= std::size_t{INT_MAX}, NTE_BAD_DATA);
-  DocumentHandle document(xmlReadMemory(reinterpret_cast<const char*>(text.data()),
-                                        static_cast<int>(text.size()), nullptr, nullptr, options));
-  Require(document && xmlDocGetRootElement(document.get()) != nullptr, NTE_BAD_DATA);
+  DocumentHandle document(Libxml2().xmlReadMemory(reinterpret_cast<const char*>(text.data()),
+                                                  static_cast<int>(text.size()), nullptr, nullptr,
+                                                  options));
+  Require(document && Libxml2().xmlDocGetRootElement(document.get()) != nullptr, NTE_BAD_DATA);
   return document;
 }
 
@@ -50,7 +51,7 @@ class Expansion {
       const std::string name(content.substr(reference + 1, end - reference - 1));
       if (name.starts_with('#')) {
         size += 4;  // a character takes four bytes at most
-      } else if (const xmlEntityPtr inner = xmlGetDocEntity(document_, X(name))) {
+      } else if (const xmlEntityPtr inner = Libxml2().xmlGetDocEntity(document_, X(name))) {
         size += Of(inner);
       }
       Require(size <= kMaxExpansion, NTE_BAD_DATA);
@@ -71,7 +72,7 @@ std::size_t ExpandedSize(xmlDocPtr document, xmlNodePtr node, Expansion& expansi
   std::size_t size = 0;
   const auto add = [&](xmlNodePtr child) {
     if (child->type == XML_ENTITY_REF_NODE) {
-      if (const xmlEntityPtr entity = xmlGetDocEntity(document, child->name)) {
+      if (const xmlEntityPtr entity = Libxml2().xmlGetDocEntity(document, child->name)) {
         size += expansion.Of(entity);
       }
     } else if (child->type == XML_ELEMENT_NODE) {
@@ -119,9 +120,10 @@ int FurtherOptions(xmlDocPtr document) {
 void AddIfMatches(xmlNodePtr element, std::string_view id, std::vector<xmlNodePtr>& found) {
   for (xmlAttrPtr attribute = element->properties; attribute; attribute = attribute->next) {
     const std::string_view name = reinterpret_cast<const char*>(attribute->name);
-    const bool isId = attribute->ns == nullptr
-                          ? (name == "Id" || name == "ID" || name == "id")
-                          : (name == "id" && xmlStrEqual(attribute->ns->href, XML_XML_NAMESPACE));
+    const bool isId =
+        attribute->ns == nullptr
+            ? (name == "Id" || name == "ID" || name == "id")
+            : (name == "id" && Libxml2().xmlStrEqual(attribute->ns->href, XML_XML_NAMESPACE));
     if (isId && TextOf(reinterpret_cast<xmlNodePtr>(attribute)) == id) {
       found.push_back(element);
       return;
@@ -159,22 +161,23 @@ Bytes Serialize(xmlDocPtr document, bool declaration) {
   Bytes text;
   const char* const encoding =
       document->encoding == nullptr ? "UTF-8" : reinterpret_cast<const char*>(document->encoding);
-  const xmlSaveCtxtPtr save =
-      xmlSaveToIO(AppendText, nullptr, &text, encoding, declaration ? 0 : XML_SAVE_NO_DECL);
+  const xmlSaveCtxtPtr save = Libxml2().xmlSaveToIO(AppendText, nullptr, &text, encoding,
+                                                    declaration ? 0 : XML_SAVE_NO_DECL);
   Require(save != nullptr, NTE_BAD_DATA);
-  const long written = xmlSaveDoc(save, document);
-  Require(xmlSaveClose(save) >= 0 && written >= 0, NTE_BAD_DATA);
+  const long written = Libxml2().xmlSaveDoc(save, document);
+  Require(Libxml2().xmlSaveClose(save) >= 0 && written >= 0, NTE_BAD_DATA);
   return text;
 }
 
 bool HasDeclaration(ByteView text) { return AsText(text).starts_with("<?xml"); }
 
 std::vector<xmlNodePtr> SelectElements(xmlDocPtr document, std::string_view xpath) {
-  const XPathContextHandle context(Check(xmlXPathNewContext(document)));
+  const XPathContextHandle context(Check(Libxml2().xmlXPathNewContext(document)));
   context->error = IgnoreError;  // the code that is thrown tells enough
-  xmlXPathRegisterNs(context.get(), X("ds"), X(kDsigNamespace));
-  xmlXPathRegisterNs(context.get(), X("xades"), X(kXadesNamespace));
-  const XPathResultHandle result(xmlXPathEvalExpression(X(std::string(xpath)), context.get()));
+  Libxml2().xmlXPathRegisterNs(context.get(), X("ds"), X(kDsigNamespace));
+  Libxml2().xmlXPathRegisterNs(context.get(), X("xades"), X(kXadesNamespace));
+  const XPathResultHandle result(
+      Libxml2().xmlXPathEvalExpression(X(std::string(xpath)), context.get()));
   Require(result && result->type == XPATH_NODESET, E_INVALIDARG);
   std::vector<xmlNodePtr> elements;
   if (const xmlNodeSetPtr nodes = result->nodesetval) {
@@ -194,8 +197,9 @@ xmlNodePtr ElementById(xmlDocPtr document, std::string_view id) {
 }
 
 bool Is(const xmlNode* node, const char* name, const char* ns) {
-  return node != nullptr && node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, X(name)) &&
-         node->ns != nullptr && xmlStrEqual(node->ns->href, X(ns));
+  return node != nullptr && node->type == XML_ELEMENT_NODE &&
+         Libxml2().xmlStrEqual(node->name, X(name)) && node->ns != nullptr &&
+         Libxml2().xmlStrEqual(node->ns->href, X(ns));
 }
 
 std::vector<xmlNodePtr> Children(const xmlNode* parent, const char* name, const char* ns) {
@@ -219,18 +223,18 @@ xmlNodePtr OptionalChild(const xmlNode* parent, const char* name, const char* ns
 }
 
 std::optional<std::string> Attribute(const xmlNode* element, const char* name) {
-  xmlChar* value = xmlGetNoNsProp(element, X(name));
+  xmlChar* value = Libxml2().xmlGetNoNsProp(element, X(name));
   if (value == nullptr) return std::nullopt;
   std::string text(reinterpret_cast<const char*>(value));
-  xmlFree(value);
+  (*Libxml2().xmlFree)(value);
   return text;
 }
 
 std::string TextOf(const xmlNode* node) {
-  xmlChar* value = xmlNodeGetContent(node);
+  xmlChar* value = Libxml2().xmlNodeGetContent(node);
   if (value == nullptr) return {};
   std::string text(reinterpret_cast<const char*>(value));
-  xmlFree(value);
+  (*Libxml2().xmlFree)(value);
   return text;
 }
 
@@ -245,12 +249,12 @@ Bytes Base64Of(const xmlNode* node) {
 
 xmlNodePtr AddChild(xmlNodePtr parent, xmlNsPtr ns, const char* name, const std::string& text) {
   const xmlNodePtr child =
-      Check(xmlNewTextChild(parent, ns, X(name), text.empty() ? nullptr : X(text)));
+      Check(Libxml2().xmlNewTextChild(parent, ns, X(name), text.empty() ? nullptr : X(text)));
   return child;
 }
 
 void SetAttribute(xmlNodePtr element, const char* name, const std::string& value) {
-  Check(xmlSetProp(element, X(name), X(value)));
+  Check(Libxml2().xmlSetProp(element, X(name), X(value)));
 }
 
 }  // namespace Dedidav::Xml

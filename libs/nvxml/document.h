@@ -10,14 +10,15 @@
 
 #include "base/bytes.h"
 #include "base/handle.h"
+#include "nvxml/xml_library.h"
 
 namespace Dedidav::Xml {
 
 namespace Closers {
-inline void Document(xmlDocPtr document) { xmlFreeDoc(document); }
-inline void Node(xmlNodePtr node) { xmlFreeNode(node); }
-inline void XPathContext(xmlXPathContextPtr context) { xmlXPathFreeContext(context); }
-inline void XPathResult(xmlXPathObjectPtr result) { xmlXPathFreeObject(result); }
+inline void Document(xmlDocPtr document) { Libxml2().xmlFreeDoc(document); }
+inline void Node(xmlNodePtr node) { Libxml2().xmlFreeNode(node); }
+inline void XPathContext(xmlXPathContextPtr context) { Libxml2().xmlXPathFreeContext(context); }
+inline void XPathResult(xmlXPathObjectPtr result) { Libxml2().xmlXPathFreeObject(result); }
 }  // namespace Closers
 
 using DocumentHandle = Handle<xmlDocPtr, Closers::Document>;

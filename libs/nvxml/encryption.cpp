@@ -254,17 +254,17 @@ Bytes EncryptDocument(ByteView text, const std::string& cipherOid,
   });
   const Envelope envelope = ReadEnvelope(message, cipher, recipients);
 
-  const DocumentHandle document(Check(xmlNewDoc(X("1.0"))));
+  const DocumentHandle document(Check(Libxml2().xmlNewDoc(X("1.0"))));
   const xmlNodePtr root =
-      Check(xmlNewDocNode(document.get(), nullptr, X("EncryptedData"), nullptr));
-  xmlDocSetRootElement(document.get(), root);
-  xmlNsPtr const xenc = Check(xmlNewNs(root, X(kXencNamespace), X("xenc")));
-  xmlSetNs(root, xenc);
+      Check(Libxml2().xmlNewDocNode(document.get(), nullptr, X("EncryptedData"), nullptr));
+  Libxml2().xmlDocSetRootElement(document.get(), root);
+  xmlNsPtr const xenc = Check(Libxml2().xmlNewNs(root, X(kXencNamespace), X("xenc")));
+  Libxml2().xmlSetNs(root, xenc);
   SetAttribute(root, "MimeType", "text/xml");
   AddMethod(root, xenc, CipherUri(cipher));
   const xmlNodePtr keyInfo = AddChild(root, nullptr, "KeyInfo");
-  xmlNsPtr const ds = Check(xmlNewNs(keyInfo, X(kDsigNamespace), X("ds")));
-  xmlSetNs(keyInfo, ds);
+  xmlNsPtr const ds = Check(Libxml2().xmlNewNs(keyInfo, X(kDsigNamespace), X("ds")));
+  Libxml2().xmlSetNs(keyInfo, ds);
   for (std::size_t i = 0; i < recipients.size(); ++i) {
     const xmlNodePtr encryptedKey = AddChild(keyInfo, xenc, "EncryptedKey");
     AddMethod(encryptedKey, xenc, TransportFor(recipients[i]).uri);
@@ -278,7 +278,7 @@ Bytes EncryptDocument(ByteView text, const std::string& cipherOid,
 
 Bytes DecryptDocument(ByteView text, std::span<const HCERTSTORE> stores) {
   const DocumentHandle document = ParseDocument(text);
-  const xmlNodePtr root = xmlDocGetRootElement(document.get());
+  const xmlNodePtr root = Libxml2().xmlDocGetRootElement(document.get());
   Require(Is(root, "EncryptedData", kXencNamespace), NTE_BAD_DATA);
   const ContentCipher& cipher =
       CipherByUri(AlgorithmOf(Child(root, "EncryptionMethod", kXencNamespace)));

@@ -24,15 +24,16 @@ class Maker {
     RequireSuits(SignatureMethodOf(signatureMethod), request_.certificate);
     DigestOidOf(digestMethod);
 
-    NodeHandle signature(Check(xmlNewDocNode(document_, nullptr, X("Signature"), nullptr)));
-    xmlNsPtr const ds = Check(xmlNewNs(signature.get(), X(kDsigNamespace), X("ds")));
-    xmlSetNs(signature.get(), ds);
+    NodeHandle signature(
+        Check(Libxml2().xmlNewDocNode(document_, nullptr, X("Signature"), nullptr)));
+    xmlNsPtr const ds = Check(Libxml2().xmlNewNs(signature.get(), X(kDsigNamespace), X("ds")));
+    Libxml2().xmlSetNs(signature.get(), ds);
     const xmlNodePtr signedInfo = AddChild(signature.get(), ds, "SignedInfo");
     SetAttribute(AddChild(signedInfo, ds, "CanonicalizationMethod"), "Algorithm", kExclusiveC14n);
     SetAttribute(AddChild(signedInfo, ds, "SignatureMethod"), "Algorithm", signatureMethod);
     const xmlNodePtr digest = Child(AddReference(signedInfo, uri, digestMethod), "DigestMethod");
-    const xmlNodePtr transforms =
-        Check(xmlAddPrevSibling(digest, xmlNewDocNode(document_, ds, X("Transforms"), nullptr)));
+    const xmlNodePtr transforms = Check(Libxml2().xmlAddPrevSibling(
+        digest, Libxml2().xmlNewDocNode(document_, ds, X("Transforms"), nullptr)));
     if (enveloped) {
       SetAttribute(AddChild(transforms, ds, "Transform"), "Algorithm", kEnvelopedTransform);
     }
@@ -89,8 +90,8 @@ class Maker {
     xmlNsPtr const ds = signature->ns;
     xmlNodePtr keyInfo = OptionalChild(signature, "KeyInfo");
     if (keyInfo == nullptr) {
-      keyInfo = Check(xmlNewDocNode(document_, ds, X("KeyInfo"), nullptr));
-      Check(xmlAddNextSibling(Child(signature, "SignatureValue"), keyInfo));
+      keyInfo = Check(Libxml2().xmlNewDocNode(document_, ds, X("KeyInfo"), nullptr));
+      Check(Libxml2().xmlAddNextSibling(Child(signature, "SignatureValue"), keyInfo));
     }
     xmlNodePtr data = OptionalChild(keyInfo, "X509Data");
     if (data == nullptr) data = AddChild(keyInfo, ds, "X509Data");
@@ -102,7 +103,7 @@ class Maker {
   }
 
   static void SetText(xmlNodePtr element, const std::string& text) {
-    xmlNodeSetContent(element, X(text));
+    Libxml2().xmlNodeSetContent(element, X(text));
   }
 
   xmlDocPtr document_;
@@ -111,7 +112,7 @@ class Maker {
 };
 
 xmlNodePtr SingleElement(xmlDocPtr document, const std::string& xpath) {
-  if (xpath.empty()) return xmlDocGetRootElement(document);
+  if (xpath.empty()) return Libxml2().xmlDocGetRootElement(document);
   const std::vector<xmlNodePtr> selected = SelectElements(document, xpath);
   Require(!selected.empty(), CRYPT_E_NOT_FOUND);
   Require(selected.size() == 1, E_INVALIDARG);
@@ -121,7 +122,7 @@ xmlNodePtr SingleElement(xmlDocPtr document, const std::string& xpath) {
 void SignEnveloped(xmlDocPtr document, Maker& maker, const std::string& xpath) {
   const xmlNodePtr place = SingleElement(document, xpath);
   NodeHandle signature = maker.NewSignature("", true);
-  maker.Fill(Check(xmlAddChild(place, signature.release())));
+  maker.Fill(Check(Libxml2().xmlAddChild(place, signature.release())));
 }
 
 // The document's element becomes the content of an Object of the Signature, which becomes the
@@ -129,17 +130,17 @@ void SignEnveloped(xmlDocPtr document, Maker& maker, const std::string& xpath) {
 void SignEnveloping(xmlDocPtr document, Maker& maker) {
   const std::string id = NewId("object");
   NodeHandle signature = maker.NewSignature("#" + id, false);
-  const xmlNodePtr object = xmlNewDocNode(document, signature->ns, X("Object"), nullptr);
-  Check(xmlAddNextSibling(Child(signature.get(), "SignatureValue"), object));
+  const xmlNodePtr object = Libxml2().xmlNewDocNode(document, signature->ns, X("Object"), nullptr);
+  Check(Libxml2().xmlAddNextSibling(Child(signature.get(), "SignatureValue"), object));
   SetAttribute(object, "Id", id);
   if (const xmlDtdPtr subset = document->intSubset) {
-    xmlUnlinkNode(reinterpret_cast<xmlNodePtr>(subset));
+    Libxml2().xmlUnlinkNode(reinterpret_cast<xmlNodePtr>(subset));
     document->intSubset = nullptr;
-    xmlFreeDtd(subset);
+    Libxml2().xmlFreeDtd(subset);
   }
-  const xmlNodePtr content = xmlDocSetRootElement(document, signature.get());
+  const xmlNodePtr content = Libxml2().xmlDocSetRootElement(document, signature.get());
   const xmlNodePtr placed = signature.release();
-  Check(xmlAddChild(object, content));
+  Check(Libxml2().xmlAddChild(object, content));
   maker.Fill(placed);
 }
 

@@ -8,12 +8,26 @@
 
 #include "base/handle.h"
 #include "base/text.h"
+#include "system/loaded_library.h"
 #include "system/user.h"
 
 namespace Dedidav::Platform {
 namespace {
 
 constexpr int kNewPinAttempts = 3;
+
+// libassuan, with the error library that it brings, is opened at the first dialog: most pages
+// never show one.
+struct Assuan {
+  const LoadedLibrary library_{"libassuan.so.0"};
+  LIBRARY_SYMBOL(assuan_new);
+  LIBRARY_SYMBOL(assuan_set_flag);
+  LIBRARY_SYMBOL(assuan_pipe_connect);
+  LIBRARY_SYMBOL(assuan_transact);
+  LIBRARY_SYMBOL(assuan_release);
+};
+
+void Release(assuan_context_t context) { Opened<Assuan>().assuan_release(context); }
 
 // Only absolute entries of the search path count: the working directory is nobody's to trust.
 std::string FindProgram() {
@@ -50,10 +64,10 @@ class Pinentry {
   Pinentry(std::string_view title, std::string_view description) {
     const std::string program = FindProgram();
     const char* arguments[] = {program.c_str(), nullptr};
-    Expect(assuan_new(context_.put()));
-    assuan_set_flag(context_.get(), ASSUAN_CONFIDENTIAL, 1);
-    Expect(assuan_pipe_connect(context_.get(), program.c_str(), arguments, nullptr, nullptr,
-                               nullptr, 0));
+    Expect(assuan_.assuan_new(context_.put()));
+    assuan_.assuan_set_flag(context_.get(), ASSUAN_CONFIDENTIAL, 1);
+    Expect(assuan_.assuan_pipe_connect(context_.get(), program.c_str(), arguments, nullptr, nullptr,
+                                       nullptr, 0));
     OfferTerminal();
     Suggest("SETTITLE ", title);
     Expect(Send(CommandLine("SETDESC ", description)));
@@ -85,8 +99,9 @@ class Pinentry {
   }
 
   gpg_error_t Send(const std::string& line, SecretBytes* answer = nullptr) {
-    return assuan_transact(context_.get(), line.c_str(), answer != nullptr ? Collect : nullptr,
-                           answer, nullptr, nullptr, nullptr, nullptr);
+    return assuan_.assuan_transact(context_.get(), line.c_str(),
+                                   answer != nullptr ? Collect : nullptr, answer, nullptr, nullptr,
+                                   nullptr, nullptr);
   }
 
   // Without a display pinentry draws on a terminal, which it cannot find through our pipes.
@@ -98,7 +113,8 @@ class Pinentry {
     Suggest("OPTION lc-ctype=", Environment("LC_ALL").value_or(Environment("LANG").value_or("")));
   }
 
-  Handle<assuan_context_t, assuan_release> context_;
+  const Assuan& assuan_ = Opened<Assuan>();
+  Handle<assuan_context_t, Release> context_;
 };
 
 // What the user says in `conversation`; nothing when that ends in any other way.

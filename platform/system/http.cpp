@@ -1,9 +1,9 @@
 #include "system/http.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include "base/handle.h"
+#include "system/loaded_library.h"
 
 namespace Dedidav::Platform {
 namespace {
@@ -12,33 +12,13 @@ constexpr long kMaxRedirects = 5;
 constexpr long kStatusOk = 200;
 
 // libcurl brings some thirty libraries with it and most processes never fetch anything, so it is
-// loaded on first use. It stays loaded.
-class Curl {
-  template <class Function>
-  Function* Bind(const char* name) const {
-    void* const function = dlsym(library_, name);
-    Require(function != nullptr, ERROR_PROC_NOT_FOUND);
-    return reinterpret_cast<Function*>(function);
-  }
-
-  static void* Load() {
-    void* const library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    Require(library != nullptr, ERROR_MOD_NOT_FOUND);
-    return library;
-  }
-
+// loaded on first use.
+struct Curl {
   Curl() { Require(global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK, E_FAIL); }
 
-  void* const library_ = Load();
-
- public:
-  static const Curl& Get() {
-    static const Curl curl;
-    return curl;
-  }
-
+  const LoadedLibrary library_{"libcurl.so.4"};
 #define CURL_FUNCTION(name) \
-  decltype(curl_##name)* const name = Bind<decltype(curl_##name)>("curl_" #name)
+  decltype(curl_##name)* const name = library_.Bind<decltype(curl_##name)>("curl_" #name)
   CURL_FUNCTION(global_init);
   CURL_FUNCTION(easy_init);
   CURL_FUNCTION(easy_setopt);
@@ -50,8 +30,8 @@ class Curl {
 #undef CURL_FUNCTION
 };
 
-void CloseSession(CURL* session) { Curl::Get().easy_cleanup(session); }
-void FreeHeaders(curl_slist* headers) { Curl::Get().slist_free_all(headers); }
+void CloseSession(CURL* session) { Opened<Curl>().easy_cleanup(session); }
+void FreeHeaders(curl_slist* headers) { Opened<Curl>().slist_free_all(headers); }
 
 HRESULT ErrorOf(CURLcode code) {
   switch (code) {
@@ -118,7 +98,7 @@ class Request {
                                                                                               : 0;
   }
 
-  const Curl& curl_ = Curl::Get();
+  const Curl& curl_ = Opened<Curl>();
   Handle<curl_slist*, FreeHeaders> headers_;
   Handle<CURL*, CloseSession> session_{curl_.easy_init()};
   std::size_t maxSize_;

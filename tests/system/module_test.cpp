@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "support/expect.h"
+#include "system/loaded_library.h"
 #include "system/profile.h"
 
 namespace Dedidav::Platform {
@@ -12,6 +13,8 @@ namespace fs = std::filesystem;
 
 TEST(Module, IsFoundByNameAndKnowsItsFolderWhateverTheWorkingDirectory) {
   const LockedFolder folder{ProfileFolder(Scope::kUser, "Inner")};
+  const LibraryHandle original(
+      LoadLibraryW(u"libassuan.so.0"));  // dialogs open it only when one is shown
   fs::copy_file(ModulePath(Check(GetModuleHandleW(u"libassuan.so.0"))), folder.PathOf("copy.dll"));
   EXPECT_LAST_ERROR(ERROR_MOD_NOT_FOUND, GetModuleHandleW(u"copy.dll"));
 
@@ -25,6 +28,22 @@ TEST(Module, IsFoundByNameAndKnowsItsFolderWhateverTheWorkingDirectory) {
   EXPECT_NE(GetProcAddress(library.get(), "assuan_new"), nullptr);
   EXPECT_LAST_ERROR(ERROR_PROC_NOT_FOUND, GetProcAddress(library.get(), "missing"));
   EXPECT_LAST_ERROR(ERROR_MOD_NOT_FOUND, LoadLibraryW(u"Inner\\missing.dll"));
+}
+
+struct Missing {
+  const LoadedLibrary library_{"libzavuzed-missing.so.0"};
+};
+
+struct Incomplete {
+  const LoadedLibrary library_{"libassuan.so.0"};
+  void* const missing = library_.Bind<void>("assuan_missing");
+};
+
+TEST(LoadedLibrary, MissingLibraryOrFunctionIsAnErrorAtEachUse) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_FAILS(ERROR_MOD_NOT_FOUND, Opened<Missing>());
+    EXPECT_FAILS(ERROR_PROC_NOT_FOUND, Opened<Incomplete>());
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "base/handle.h"
 #include "crypt32/codec/codecs.h"
 #include "crypt32/name/attribute_types.h"
+#include "system/loaded_library.h"
 
 namespace Dedidav::Platform {
 namespace {
@@ -121,13 +122,23 @@ Der::Tag DirectoryStringType(WStringView value, DWORD flags) {
   return flags & CERT_NAME_STR_ENABLE_UTF8_UNICODE_FLAG ? Der::kUtf8String : Der::kBmpString;
 }
 
+// libidn2 is opened for the first international domain: few names have one.
+struct Idn2 {
+  const LoadedLibrary library_{"libidn2.so.0"};
+  LIBRARY_SYMBOL(idn2_to_ascii_8z);
+  LIBRARY_SYMBOL(idn2_free);
+};
+
+void FreeDomain(char* domain) { Opened<Idn2>().idn2_free(domain); }
+
 // RFC 5280, 7.5: an IA5String carries an international domain name in its ASCII form.
 WString WithAsciiDomain(const WString& address) {
   const std::size_t at = address.rfind(u'@');
   if (at == address.npos || CanHold(Der::kIa5String, address)) return address;
-  Handle<char*, idn2_free> domain;
-  const int result = idn2_to_ascii_8z(ToNarrow(address.substr(at + 1)).c_str(), domain.put(),
-                                      IDN2_NONTRANSITIONAL);
+  const Idn2& idn2 = Opened<Idn2>();
+  Handle<char*, FreeDomain> domain;
+  const int result = idn2.idn2_to_ascii_8z(ToNarrow(address.substr(at + 1)).c_str(), domain.put(),
+                                           IDN2_NONTRANSITIONAL);
   Require(result == IDN2_OK, CRYPT_E_INVALID_IA5_STRING);
   return address.substr(0, at + 1) + ToWide(domain.get());
 }
