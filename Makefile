@@ -75,9 +75,10 @@ check-format: packages
 format: packages
 	@clang-format -i $(SOURCES)
 
-# Each file on its own, as a folder compiled as one unit would hide what a file lacks.
+# Each file on its own, as a folder compiled as one unit would hide what a file lacks. Configuring
+# each time keeps the list of files up to date.
 tidy: packages
-	@test -f build/tidy/build.ninja || cmake --preset tidy --log-level=WARNING
+	@cmake --preset tidy --log-level=WARNING > /dev/null
 	run-clang-tidy -p build/tidy -j $(shell nproc) -quiet '$(CURDIR)/(bench|host|libs|platform|src|tests)/' \
 	  > build/tidy/findings.txt 2>&1 || { grep -A3 -E ': (error|warning):' build/tidy/findings.txt; \
 	  echo 'make tidy: see build/tidy/findings.txt'; exit 1; }
