@@ -3,6 +3,7 @@
 # make test     the same, then every test, the Windows builds and their tests under Wine
 # make bench    the same, then the module's times beside OpenSSL's
 # make fuzz     the fuzzers, FUZZ_SECONDS each (ten minutes), side by side on the machine's cores
+# make tidy     clang-tidy over every unit of ours, with the checks in .clang-tidy
 
 PACKAGES := $(shell sed 's/\#.*//' packages.txt)
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
@@ -16,7 +17,8 @@ define build
 	cmake --build $(2) $(if $(3),--target $(3))
 endef
 
-.PHONY: all run bench fuzz packages test test-release test-asan test-tsan test-windows check-format format clean
+.PHONY: all run bench fuzz packages test test-release test-asan test-tsan test-windows check-format format \
+  tidy clean
 .NOTPARALLEL:
 
 all: packages
@@ -72,6 +74,14 @@ check-format: packages
 
 format: packages
 	@clang-format -i $(SOURCES)
+
+# Each file on its own, as a folder compiled as one unit would hide what a file lacks. Configuring
+# each time keeps the list of files up to date.
+tidy: packages
+	@cmake --preset tidy --log-level=WARNING > /dev/null
+	run-clang-tidy -p build/tidy -j $(shell nproc) -quiet '$(CURDIR)/(bench|host|libs|platform|src|tests)/' \
+	  > build/tidy/findings.txt 2>&1 || { grep -A3 -E ': (error|warning):' build/tidy/findings.txt; \
+	  echo 'make tidy: see build/tidy/findings.txt'; exit 1; }
 
 clean:
 	rm -rf build

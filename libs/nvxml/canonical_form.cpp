@@ -68,6 +68,7 @@ std::optional<CanonicalMethod> CanonicalMethodOf(std::string_view uri) {
 Bytes Canonicalize(xmlDocPtr document, const NodeSet& nodes, const CanonicalMethod& method,
                    const std::vector<std::string>& prefixes) {
   std::vector<xmlChar*> list;
+  list.reserve(prefixes.size() + 1);
   for (const std::string& prefix : prefixes) list.push_back(const_cast<xmlChar*>(X(prefix)));
   list.push_back(nullptr);
   const QuietErrors quiet;

@@ -129,6 +129,7 @@ BOOL XadesVerify(const XadesVerifyMessageParams* params, LPCSTR xpath, const BYT
     const std::vector<xmlNodePtr> signatures = SelectedSignatures(parsed.get(), xpath);
     Require(!signatures.empty(), TRUST_E_NOSIGNATURE);
     std::vector<SignatureVerdict> verdicts;
+    verdicts.reserve(signatures.size());
     for (const xmlNodePtr signature : signatures) {
       verdicts.push_back(CheckSignature(parsed.get(), signature));
     }

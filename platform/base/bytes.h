@@ -67,7 +67,9 @@ inline ByteView AsBytes(const CRYPT_DATA_BLOB& blob) { return {blob.pbData, blob
 template <class T>
 ByteView BytesOf(const T& value) {
   static_assert(std::is_trivially_copyable_v<T>);
-  return {reinterpret_cast<const BYTE*>(&value), sizeof value};
+  // A handle is a pointer to a record, and its memory is the pointer: what PP_CLIENT_HWND takes.
+  constexpr std::size_t kSize = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
+  return {reinterpret_cast<const BYTE*>(&value), kSize};
 }
 
 inline std::string_view AsText(ByteView bytes) {

@@ -145,7 +145,7 @@ std::int64_t Reader::ReadInteger(Tag tag) {
   const ByteView content = Read(tag).content;
   Require(!content.empty(), CRYPT_E_ASN1_CORRUPT);
   Require(content.size() <= sizeof(std::int64_t), CRYPT_E_ASN1_LARGE);
-  std::int64_t value = static_cast<std::int8_t>(content[0]);
+  std::int64_t value = content[0] < 0x80 ? content[0] : content[0] - 0x100;  // two's complement
   for (const BYTE byte : content.subspan(1)) value = value * 256 + byte;
   return value;
 }

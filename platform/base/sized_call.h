@@ -69,7 +69,9 @@ class RecordWriter {
   template <class T>
   T* New(std::size_t count = 1) {
     static_assert(std::is_trivially_copyable_v<T>);
-    return static_cast<T*>(Allocate(count * sizeof(T), alignof(T)));
+    // T may be a pointer to a record, for an array of pointers.
+    constexpr std::size_t kSize = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
+    return static_cast<T*>(Allocate(count * kSize, alignof(T)));
   }
 
   CRYPT_DATA_BLOB Blob(ByteView bytes);

@@ -2,12 +2,12 @@
 // decrypts; the message is read here, as it comes, so that no more of it is held than one piece.
 #pragma once
 
+#include "crypt32/message.h"
+#include "ossl/ossl.h"
+
 #include <openssl/cms.h>
 
 #include <functional>
-
-#include "crypt32/message.h"
-#include "ossl/ossl.h"
 
 namespace Dedidav::Platform {
 
@@ -74,9 +74,6 @@ class EnvelopedDecoder : public MessageBody {
 
   // Encoded RecipientInfo.
   ByteView Recipient(std::size_t index) const;
-
-  // Whether the whole content has been decrypted.
-  bool finished() const { return finished_; }
 
  private:
   enum class Stage { kHeader, kContent, kTrailer, kDone };

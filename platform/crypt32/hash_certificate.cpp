@@ -15,16 +15,3 @@ BOOL CryptHashCertificate(HCRYPTPROV, ALG_ID algorithm, DWORD flags, const BYTE*
     Answer(Ossl::Digest(Ossl::DigestByOid(info->pszOID), {data, dataSize}), hash, size);
   });
 }
-
-// OpenSSL knows the hashes by the same names as Windows: "SHA1", "SHA256" and so on.
-BOOL CryptHashCertificate2(LPCWSTR algorithm, DWORD flags, void*, const BYTE* data, DWORD dataSize,
-                           BYTE* hash, DWORD* size) {
-  return GuardApi([&] {
-    Require(algorithm != nullptr, E_INVALIDARG);
-    Require(flags == 0, NTE_BAD_FLAGS);
-    Ossl::Start();
-    const EVP_MD* const digest =
-        Ossl::Check(EVP_get_digestbyname(ToNarrow(algorithm).c_str()), NTE_BAD_ALGID);
-    Answer(Ossl::Digest(digest, {data, dataSize}), hash, size);
-  });
-}

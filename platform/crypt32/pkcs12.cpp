@@ -72,8 +72,8 @@ class PfxReader {
   explicit PfxReader(WStringView password) : utf8_(3 * password.size() + 1) {
     char* const text = reinterpret_cast<char*>(utf8_.data());
     if (!password.empty()) {
-      Check(WideCharToMultiByte(CP_UTF8, 0, password.data(), Size(password), text, Size(utf8_),
-                                nullptr, nullptr));
+      Check(WideCharToMultiByte(CP_UTF8, 0, password.data(), static_cast<int>(Size(password)), text,
+                                static_cast<int>(Size(utf8_)), nullptr, nullptr));
     }
     password_ = text;
   }

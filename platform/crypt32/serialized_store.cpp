@@ -69,8 +69,9 @@ T ReadAt(ByteView bytes, std::size_t offset) {
 LPWSTR ReadText(ByteView bytes, std::size_t offset, RecordWriter& out) {
   if (offset == 0) return nullptr;
   WString text;
-  for (; const WCHAR character = ReadAt<WCHAR>(bytes, offset); offset += sizeof(WCHAR)) {
+  while (const WCHAR character = ReadAt<WCHAR>(bytes, offset)) {
     text += character;
+    offset += sizeof(WCHAR);
   }
   return out.Text(text);
 }

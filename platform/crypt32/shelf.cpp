@@ -119,7 +119,9 @@ void Shelf::Refresh() {
 void Shelf::Mirror(std::map<Position, Item> items) {
   const std::map<Position, EntryPtr> before = std::exchange(entries_, {});
   byIdentity_.clear();
-  for (auto& [position, item] : items) {
+  for (auto& slot : items) {
+    const Position position = slot.first;
+    Item& item = slot.second;
     const auto known = before.find(position);
     if (known != before.end() && known->second->content().encoded() == item.content->encoded()) {
       known->second->SetProperties(std::move(item.properties));
@@ -151,7 +153,7 @@ EntryPtr Shelf::AddNewerCrl(Item item, const std::vector<EntryPtr>& editions) {
                 edition->content().encoded() != item.content->encoded(),
             CRYPT_E_EXISTS);
   }
-  const EntryPtr added = Append(std::move(item));
+  EntryPtr added = Append(std::move(item));
   for (const EntryPtr& edition : editions) {
     if (edition->content().CompareEdition(added->content()) < 0) Erase(edition->position());
   }
@@ -166,7 +168,7 @@ EntryPtr Shelf::Append(Item item) {
 EntryPtr Shelf::Put(Item item, Position position) {
   if (folder_) folder_->Write(position, item);
   Forget(position);
-  const auto entry = std::make_shared<Entry>(std::move(item), position);
+  auto entry = std::make_shared<Entry>(std::move(item), position);
   Remember(entry);
   return entry;
 }

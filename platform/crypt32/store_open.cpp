@@ -84,10 +84,6 @@ HCERTSTORE CertOpenStore(LPCSTR kind, DWORD, HCRYPTPROV, DWORD flags, const void
   return GuardApi([&] { return OpenStore(kind, flags, parameter).release(); });
 }
 
-HCERTSTORE CertOpenSystemStoreW(HCRYPTPROV provider, LPCWSTR name) {
-  return CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, provider, CERT_SYSTEM_STORE_CURRENT_USER, name);
-}
-
 HCERTSTORE CertDuplicateStore(HCERTSTORE store) {
   if (store) Store::Behind(store).AddReference();
   return store;

@@ -31,11 +31,11 @@ void Release(assuan_context_t context) { Opened<Assuan>().assuan_release(context
 
 // Only absolute entries of the search path count: the working directory is nobody's to trust.
 std::string FindProgram() {
-  const std::string name = Environment("ZAVUZED_PINENTRY").value_or("pinentry");
+  std::string name = Environment("ZAVUZED_PINENTRY").value_or("pinentry");
   if (name.find('/') != std::string::npos) return name;
   std::istringstream folders(Environment("PATH").value_or("/usr/bin"));
   for (std::string folder; std::getline(folders, folder, ':');) {
-    const std::string path = folder + "/" + name;
+    std::string path = folder + "/" + name;
     if (folder.starts_with('/') && access(path.c_str(), X_OK) == 0) return path;
   }
   Throw(ERROR_FILE_NOT_FOUND);

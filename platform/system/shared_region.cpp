@@ -29,7 +29,7 @@ class MemoryFile : public SharedRegion {
  public:
   MemoryFile(int file, bool isNew, std::size_t size) : file_(file), isNew_(isNew), size_(size) {
     if (isNew) {
-      CheckErrno(ftruncate(file, size));
+      CheckErrno(ftruncate(file, static_cast<off_t>(size)));
       // Otherwise whoever shortened the file would crash this process at its next access.
       CheckErrno(fcntl(file, F_ADD_SEALS, F_SEAL_SHRINK));
     }

@@ -129,6 +129,7 @@ HRESULT CPPCadesNVEnvelopedDataObject::Decrypt(ByteView text) {
 void CPPCadesNVEnvelopedDataObject::StartEncryption() {
   std::vector<PCCERT_CONTEXT> recipients = RecipientContexts(*recipients_);
   std::vector<PCERT_INFO> infos;
+  infos.reserve(recipients.size());
   for (const PCCERT_CONTEXT recipient : recipients) infos.push_back(recipient->pCertInfo);
   std::string oid = EncryptionAlgorithmToOid(*algorithm_);
   CMSG_ENVELOPED_ENCODE_INFO info{};

@@ -25,8 +25,10 @@ HRESULT CPPEnrollX509ExtensionAlternativeNames::InitializeEncode(
   return Guard([&] {
     CheckNotEncoded();
     std::vector<CERT_OTHER_NAME> otherNames;
+    otherNames.reserve(names->items().size());
     for (const auto& name : names->items()) otherNames.push_back(name->GetOtherName());
     std::vector<CERT_ALT_NAME_ENTRY> entries;
+    entries.reserve(otherNames.size());
     for (CERT_OTHER_NAME& name : otherNames) entries.push_back({CERT_ALT_NAME_OTHER_NAME, {&name}});
     const CERT_ALT_NAME_INFO record{Size(entries), entries.data()};
     value_ = EncodeObject(X509_ALTERNATE_NAME, &record);

@@ -18,7 +18,7 @@ Bytes GenerateSerialNumber() {
 }  // namespace
 
 ATL2::CCertContext CPPEnrollX509CertificateRequestCertificate::CreateCertContext() const {
-  const auto certificate = ATL2::CCertContext::CreateFromEncoded(BuildCertificate());
+  auto certificate = ATL2::CCertContext::CreateFromEncoded(BuildCertificate());
   certificate.SetKeyProvInfo(privateKey_->keyInfo());
   return certificate;
 }

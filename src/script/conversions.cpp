@@ -1,8 +1,8 @@
 #include "script/conversions.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 
 namespace Dedidav {
@@ -24,7 +24,11 @@ std::optional<DateFields> ParseIsoDateTime(std::string_view text) {
   DateFields fields{};
   for (auto field = fields.begin(); const auto [length, delimiter] : kLayout) {
     if (text.find(delimiter) != length) return std::nullopt;
-    *field++ = std::atoi(std::string(text.substr(0, length)).c_str());
+    // Digits only, all of them: no sign and no space.
+    const char* const end = text.data() + length;
+    if (text.front() == '-' || std::from_chars(text.data(), end, *field++).ptr != end) {
+      return std::nullopt;
+    }
     text.remove_prefix(length + 1);
   }
   return text.empty() ? std::optional(fields) : std::nullopt;

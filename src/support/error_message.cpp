@@ -136,7 +136,7 @@ WString FormatErrorText(HRESULT result) {
 }  // namespace
 
 WString GetErrorMessage(HRESULT result) {
-  const WString text = FormatErrorText(result);
+  WString text = FormatErrorText(result);
   if (!text.empty()) return text;
   return ToWide(Format("Unknown error code (0x%08X)", static_cast<unsigned>(result)));
 }

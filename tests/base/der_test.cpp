@@ -58,14 +58,18 @@ TEST(Der, ReadsIndefiniteLengthsAndPiecedOctets) {
 TEST(Der, RefusesMalformedInput) {
   std::string bottomless;
   for (int i = 0; i < 100000; ++i) bottomless += "3080";
-  for (const auto& [hex, code] : {std::pair<std::string, HRESULT>{"", CRYPT_E_ASN1_EOD},
-                                  {"0402FF", CRYPT_E_ASN1_EOD},
-                                  {"0484FFFFFFFF00", CRYPT_E_ASN1_EOD},
-                                  {"04850100000000", CRYPT_E_ASN1_LARGE},
-                                  {"30800500", CRYPT_E_ASN1_EOD},
-                                  {"04800000", CRYPT_E_ASN1_CORRUPT},
-                                  {bottomless, CRYPT_E_ASN1_CORRUPT}}) {
-    EXPECT_FAILS(code, Reader(Hex(hex)).Read()) << hex.substr(0, 20);
+  const struct {
+    std::string hex;
+    HRESULT code;
+  } cases[] = {{"", CRYPT_E_ASN1_EOD},
+               {"0402FF", CRYPT_E_ASN1_EOD},
+               {"0484FFFFFFFF00", CRYPT_E_ASN1_EOD},
+               {"04850100000000", CRYPT_E_ASN1_LARGE},
+               {"30800500", CRYPT_E_ASN1_EOD},
+               {"04800000", CRYPT_E_ASN1_CORRUPT},
+               {bottomless, CRYPT_E_ASN1_CORRUPT}};
+  for (const auto& test : cases) {
+    EXPECT_FAILS(test.code, Reader(Hex(test.hex)).Read()) << test.hex.substr(0, 20);
   }
 }
 

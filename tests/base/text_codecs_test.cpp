@@ -50,14 +50,19 @@ TEST(TextCodecs, ReadLooseBase64) {
 }
 
 TEST(TextCodecs, RefuseWhatIsNotOfTheForm) {
-  const std::pair<DWORD, const char*> cases[] = {
+  const struct {
+    DWORD form;
+    const char* text;
+  } cases[] = {
       {CRYPT_STRING_BASE64, "QUJ*"},       {CRYPT_STRING_BASE64, "QUJDR"},
       {CRYPT_STRING_BASE64, "QUJ\u0441"},  // its low byte is a digit
       {CRYPT_STRING_BASE64HEADER, "QUJD"}, {CRYPT_STRING_BASE64_ANY, "-----BEGIN X-----\nQUJD\n"},
       {CRYPT_STRING_HEX, "abc"},           {CRYPT_STRING_HEX, "0g"},
   };
-  for (const auto& [form, text] : cases) {
-    EXPECT_FAILS(HRESULT_FROM_WIN32(ERROR_INVALID_DATA), StringToBlobW(ToWide(text), form)) << text;
+  for (const auto& test : cases) {
+    EXPECT_FAILS(HRESULT_FROM_WIN32(ERROR_INVALID_DATA),
+                 StringToBlobW(ToWide(test.text), test.form))
+        << test.text;
   }
   EXPECT_FAILS(E_INVALIDARG, StringToBlobA("00", 99));
   EXPECT_FAILS(E_INVALIDARG, BlobToStringA(AsBytes(kData), CRYPT_STRING_ANY));

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   view.setPage(&page);
   view.load(QUrl::fromLocalFile(arguments.value(1)));
   view.show();
-  QTimer::singleShot(kTimeLimitMs, [] { QApplication::exit(1); });
+  // The analyzer loses the slot object, which the timer owns and deletes when it has fired.
+  QTimer::singleShot(kTimeLimitMs, [] { QApplication::exit(1); });  // NOLINT(*NewDeleteLeaks)
   return QApplication::exec();
 }

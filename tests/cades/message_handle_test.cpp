@@ -19,7 +19,7 @@ Cms::SignerInfo SomeSigner() {
           .unsignedAttributes = {{"1.2.4", {Der::Null()}}}};
 }
 
-Bytes Indefinite(Der::Tag tag, Cms::Content parts) {
+Bytes Indefinite(Der::Tag tag, const Cms::Content& parts) {
   const Bytes start{tag, 0x80};
   const Bytes end{0, 0};
   return Cms::Join({start, Cms::Join(parts), end});

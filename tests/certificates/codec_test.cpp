@@ -51,7 +51,11 @@ TEST(DecodeObject, ClearsUnusedBits) {
 }
 
 TEST(DecodeObject, RefusesMalformedValues) {
-  const std::tuple<LPCSTR, const char*, HRESULT> cases[] = {
+  const struct {
+    LPCSTR type;
+    const char* encoded;
+    HRESULT error;
+  } cases[] = {
       {X509_BITS, "0300", CRYPT_E_ASN1_CORRUPT},
       {X509_BITS, "030101", CRYPT_E_ASN1_CORRUPT},
       {X509_BITS, "030208FF", CRYPT_E_ASN1_CORRUPT},
@@ -64,9 +68,9 @@ TEST(DecodeObject, RefusesMalformedValues) {
       {X509_OCTET_STRING, "", CRYPT_E_ASN1_EOD},
       {"1.2.3", "0500", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)},
   };
-  for (const auto& [type, encoded, error] : cases) {
-    SCOPED_TRACE(encoded);
-    EXPECT_EQ(Guard([&] { DecodeObject<BYTE>(type, Hex(encoded)); }), error);
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.encoded);
+    EXPECT_EQ(Guard([&] { DecodeObject<BYTE>(test.type, Hex(test.encoded)); }), test.error);
   }
 }
 

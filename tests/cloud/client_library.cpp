@@ -1,6 +1,7 @@
 // Has the entry points of the cloud client library, and records what they are given.
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "support/recorder.h"
@@ -45,8 +46,9 @@ ENTRY_POINT SaveExtendedCloudServerSettings(const Settings* settings, int mode, 
 // A server called "nameless" has no container name.
 ENTRY_POINT FormContainerName(const Settings* settings, int index, char* name, unsigned* length) {
   const int answer = Record("Name", settings->name, index, name != nullptr, *length);
+  const unsigned capacity = *length;
   *length = settings->name == std::string("nameless") ? 0 : sizeof "container";
-  if (name) std::strcpy(name, "container");
+  if (name) std::snprintf(name, capacity, "%s", "container");
   return answer;
 }
 

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   // Pieces of 4 to 512 characters, so that a stream's header and its content are cut anywhere.
-  const std::size_t piece = 4 * (1 + (choice & 0x7F));
+  const std::size_t piece = 4 * (1 + std::size_t(choice & 0x7F));
   std::string out;
   for (std::size_t start = 0;; start += piece) {
     const bool final = start + piece >= text.size();

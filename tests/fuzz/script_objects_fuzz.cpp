@@ -134,6 +134,7 @@ class Session {
               arguments.push_back(Argument(objects, choices));
             }
             std::vector<NPVariant> values;
+            values.reserve(arguments.size());
             for (const OwnedVariant& argument : arguments) values.push_back(argument.get());
             Keep(objects, Call(object, Member(object, choices), values));
           }
@@ -152,7 +153,8 @@ class Session {
           }
           break;
         case 5:
-          if (!objects.empty()) objects.erase(objects.begin() + choices.Below(objects.size()));
+          if (!objects.empty())
+            objects.erase(objects.begin() + std::ptrdiff_t(choices.Below(objects.size())));
           break;
       }
     }

@@ -2,6 +2,7 @@
 // as a library may be: it fills buffers to the last byte, and leaves texts null.
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "support/recorder.h"
@@ -120,7 +121,7 @@ ENTRY_POINT GetStringField_Impl(Word*, int index, StringField* field, Errors* er
 
 ENTRY_POINT GetUtf8String_Impl(Word* value, char* text, unsigned* length, Errors* errors) {
   if (value[1] == 1) {
-    std::strcpy(text, "Иванова");
+    std::snprintf(text, *length, "%s", "Иванова");
   } else {
     std::memset(text, 'y', *length);
   }
@@ -163,6 +164,7 @@ ENTRY_POINT ImageFieldDestroy_Impl(ImageField* field, Errors* errors) {
 
 ENTRY_POINT GetSimilarityEstimation_Impl(const char* bundle, const char* first, const char* second,
                                          char* text, Errors* errors) {
-  std::strcpy(text, "0.75");
+  static constexpr char kEstimation[] = "0.75";  // the caller's buffer holds far more
+  std::memcpy(text, kEstimation, sizeof kEstimation);
   return Called(errors, "Similarity", bundle, first, second);
 }

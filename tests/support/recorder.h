@@ -13,7 +13,9 @@ namespace {
 // the entry point is to answer: the number in the file of its name beside that one, or else 0.
 template <class... Arguments>
 int Record(const std::string& name, const Arguments&... arguments) {
-  const std::string path = std::getenv("ZAVUZED_TEST_CALLS");
+  const char* const calls = std::getenv("ZAVUZED_TEST_CALLS");
+  if (calls == nullptr) return 0;  // loaded outside a scenario
+  const std::string path = calls;
   std::ofstream log(path, std::ios::app);
   log << name;
   ((log << '|' << arguments), ...);

@@ -7,7 +7,7 @@
 namespace Dedidav {
 namespace {
 
-std::string MessageOf(DWORD code) { return ToNarrow(GetErrorMessage(code)); }
+std::string MessageOf(DWORD code) { return ToNarrow(GetErrorMessage(HRESULT(code))); }
 
 TEST(ErrorMessage, EveryDeclaredCodeHasOne) {
   std::ifstream header(SOURCE_DIR "/platform/include/win32/winerror.h");

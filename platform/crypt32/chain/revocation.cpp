@@ -105,7 +105,7 @@ Finding RevocationChecker::FromDistributionPoints(const Subject& subject) {
     const PCCRL_CONTEXT base = Keep(retrieval_->FetchCrl(address));
     if (base == nullptr) continue;
     // Only a CRL that has proved authentic may send us on to its deltas.
-    const Finding finding = FromStoredCrls(subject);
+    Finding finding = FromStoredCrls(subject);
     if (finding.status == Finding::kUnknown) continue;
     for (const auto& delta : DeltaCrlAddresses(subject.certificate(), ParsedCrl(finding.base))) {
       if (Keep(retrieval_->FetchCrl(delta))) return FromStoredCrls(subject);

@@ -107,8 +107,7 @@ std::string OidOfKey(const WString& key) {
       if (!known.empty() && ToLowerAscii(known) == lower) return std::string(type.oid);
     }
   }
-  const std::string oid =
-      ToNarrow(key.substr(lower.starts_with(kOidPrefix) ? kOidPrefix.size() : 0));
+  std::string oid = ToNarrow(key.substr(lower.starts_with(kOidPrefix) ? kOidPrefix.size() : 0));
   Require(Guard([&] { Der::Oid(oid); }) == S_OK, CRYPT_E_INVALID_X500_STRING);
   return oid;
 }

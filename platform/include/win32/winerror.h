@@ -3,7 +3,6 @@
 
 #include <windef.h>
 
-constexpr bool SUCCEEDED(HRESULT result) { return result >= 0; }
 constexpr bool FAILED(HRESULT result) { return result < 0; }
 
 constexpr int FACILITY_WIN32 = 7;

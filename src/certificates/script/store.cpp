@@ -1,5 +1,8 @@
 #include "certificates/store.h"
 
+// The binding converts the arguments, so it must see their whole classes.
+#include "certificates/certificate.h"
+#include "certificates/crl.h"
 #include "certificates/script/classes.h"
 #include "script/binding.h"
 #include "script/event_wrapper.h"

@@ -1,6 +1,8 @@
 #include "messages/signed_data.h"
 
+// The binding converts the arguments, so it must see their whole classes.
 #include "certificates/store.h"
+#include "messages/hashed_data.h"
 #include "messages/script/classes.h"
 #include "script/binding.h"
 

@@ -1,5 +1,7 @@
 #include "messages/signer.h"
 
+// The binding converts the arguments, so it must see their whole classes.
+#include "certificates/certificate.h"
 #include "messages/script/classes.h"
 #include "script/binding.h"
 

@@ -19,7 +19,7 @@ std::set<WString> g_approvedSiteCache;
 // A file is a site of its own. An embedding host without a window object gets back the address
 // that it gave.
 WString GetPageOrigin(NPP npp) {
-  const WString address = GetPageAddress(npp);
+  WString address = GetPageAddress(npp);
   if (!PageWindow(npp).object) return address;
   const CanonicalUrl url = CanonicalizeUrl(address);
   return url.schemeNumber == INTERNET_SCHEME_FILE ? url.text : url.SchemeAndHost();

@@ -148,7 +148,8 @@ DWORD TraceModuleManager::RegisterCategory(DWORD module, WStringView name) {
   record.status = Status::kInherit;
   PutText(name, record.name);
   record.moduleCookie = owner.slot.cookie;
-  record.nextCategory = std::atomic_ref(owner.image.firstCategory).exchange(number - 1);
+  record.nextCategory =
+      std::atomic_ref(owner.image.firstCategory).exchange(static_cast<LONG>(number - 1));
   ++Atomic(owner.image.categoryCount);
   record.slot.cookie = ++Atomic(process_->lastCookie);
   process_->settingsLoaded = false;

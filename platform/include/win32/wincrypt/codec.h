@@ -68,6 +68,4 @@ BOOL CryptFormatObject(DWORD encoding, DWORD formatType, DWORD flags, void* rese
 DWORD CertGetPublicKeyLength(DWORD encoding, CERT_PUBLIC_KEY_INFO* key);
 BOOL CryptHashCertificate(HCRYPTPROV provider, ALG_ID algorithm, DWORD flags, const BYTE* data,
                           DWORD dataSize, BYTE* hash, DWORD* size);
-BOOL CryptHashCertificate2(LPCWSTR algorithm, DWORD flags, void* reserved, const BYTE* data,
-                           DWORD dataSize, BYTE* hash, DWORD* size);
 }

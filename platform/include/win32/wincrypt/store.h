@@ -51,7 +51,6 @@ constexpr DWORD CRYPT_USER_KEYSET = 0x1000;
 extern "C" {
 HCERTSTORE CertOpenStore(LPCSTR kind, DWORD encoding, HCRYPTPROV provider, DWORD flags,
                          const void* parameter);
-HCERTSTORE CertOpenSystemStoreW(HCRYPTPROV provider, LPCWSTR name);
 HCERTSTORE PFXImportCertStore(CRYPT_DATA_BLOB* pfx, LPCWSTR password, DWORD flags);
 HCERTSTORE CertDuplicateStore(HCERTSTORE store);
 BOOL CertCloseStore(HCERTSTORE store, DWORD flags);
