@@ -1,6 +1,6 @@
 # make          the module and the script host, optimised, in build/
 # make run      the same, then a key, a certificate and a signature in a throwaway profile
-# make test     the same, then every test, the Windows builds and their tests under Wine
+# make test     the same, then clang-tidy, every test, the Windows builds and their tests under Wine
 # make bench    the same, then the module's times beside OpenSSL's
 # make fuzz     the fuzzers, FUZZ_SECONDS each (ten minutes), side by side on the machine's cores
 # make tidy     clang-tidy over every unit of ours, with the checks in .clang-tidy
@@ -44,7 +44,7 @@ fuzz: all
 	$(call build,fuzz,build/fuzz,fuzzers)
 	tests/fuzz/run.py fuzz build/fuzz $(FUZZ_SECONDS)
 
-test: check-format run test-release test-asan test-tsan test-windows
+test: check-format tidy run test-release test-asan test-tsan test-windows
 
 test-release: packages
 	$(call build,release,build)
