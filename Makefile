@@ -2,7 +2,7 @@
 # make run      the same, then a key, a certificate and a signature in a throwaway profile
 # make test     the same, then every test, the Windows builds and their tests under Wine
 # make bench    the same, then the module's times beside OpenSSL's
-# make fuzz     the fuzzers, FUZZ_SECONDS each (ten minutes), side by side on the machine's cores
+# make fuzz     the fuzzers, FUZZ_SECONDS each (ten minutes), side by side, FUZZ_JOBS at once (one a core)
 
 PACKAGES := $(shell sed 's/\#.*//' packages.txt)
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
