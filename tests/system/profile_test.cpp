@@ -88,6 +88,39 @@ TEST(Profile, WritersInSeveralProcessesAndThreadsLoseNothing) {
   EXPECT_EQ(FileText(Scope::kUser, "marks").size(), 40u);
 }
 
+// What the registry's settings rely on where a page reads a list, changes it and writes it back.
+TEST(Profile, ANamedMutexKeepsAReadAndAWriteTogetherAndAKilledHolderLetsGo) {
+  const auto append = [] {
+    for (int count = 0; count < 10; ++count) {
+      const HANDLE mutex = CreateMutexW(nullptr, FALSE, WIDE("Local\\Marks"));
+      Require(WaitForSingleObject(mutex, INFINITE) == WAIT_OBJECT_0, E_FAIL);
+      const std::string marks = FileText(Scope::kUser, "marks");
+      std::this_thread::yield();
+      PutFile(Scope::kUser, "marks", marks + "x");
+      Require(ReleaseMutex(mutex) && CloseHandle(mutex), E_FAIL);
+    }
+  };
+  const pid_t children[] = {StartProcess(append), StartProcess(append)};
+  std::thread other(append);
+  append();
+  other.join();
+  for (const pid_t child : children) EXPECT_EQ(WaitFor(child), 0);
+  EXPECT_EQ(FileText(Scope::kUser, "marks").size(), 40u);
+
+  EXPECT_EQ(WaitFor(StartProcess([] {
+              WaitForSingleObject(CreateMutexW(nullptr, FALSE, WIDE("Local\\Marks")), INFINITE);
+              raise(SIGKILL);
+            })),
+            SIGKILL);
+  const HANDLE mutex = CreateMutexW(nullptr, FALSE, WIDE("Local\\Marks"));
+  EXPECT_EQ(WaitForSingleObject(mutex, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(mutex, 10), WAIT_FAILED);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_TRUE(ReleaseMutex(mutex) && CloseHandle(mutex));
+  EXPECT_EQ(CreateMutexW(nullptr, FALSE, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
 // A limit on the size of files stops a write half way: with an error, or by killing the writer.
 TEST(Profile, AFullDiskOrAKillLeavesTheOldFile) {
   PutFile(Scope::kUser, "key", "old");
