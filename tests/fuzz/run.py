@@ -80,9 +80,9 @@ def fuzz(folder, seconds, names):
     names = names or sorted(SEEDS)
     with ThreadPoolExecutor(max_workers=int(os.environ.get("FUZZ_JOBS", os.cpu_count()))) as pool:
         results = list(pool.map(lambda name: fuzz_one(folder, name, seconds), names))
-    print(f"{'target':16} {'seconds':>8} {'edges':>7} {'features':>9} {'corpus':>7} {'runs':>10}  findings")
+    print(f"{'target':18} {'seconds':>8} {'edges':>7} {'features':>9} {'corpus':>7} {'runs':>10}  findings")
     for name, (edges, features, corpus), runs, found in results:
-        print(f"{name:16} {seconds:>8} {edges:>7} {features:>9} {corpus:>7} {runs:>10}  {' '.join(found) or '-'}")
+        print(f"{name:18} {seconds:>8} {edges:>7} {features:>9} {corpus:>7} {runs:>10}  {' '.join(found) or '-'}")
     return 1 if any(found for *_, found in results) else 0
 
 
