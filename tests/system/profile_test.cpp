@@ -26,6 +26,18 @@ int WaitFor(pid_t child) {
   return status;
 }
 
+// Runs `append` in two other processes and two threads of this one at once, and gives the length
+// of the file "marks" that they append to.
+template <class Body>
+std::size_t MarksOfFourWriters(const Body& append) {
+  const pid_t children[] = {StartProcess(append), StartProcess(append)};
+  std::thread other(append);
+  append();
+  other.join();
+  for (const pid_t child : children) EXPECT_EQ(WaitFor(child), 0);
+  return FileText(Scope::kUser, "marks").size();
+}
+
 mode_t ModeOf(const std::string& path) {
   struct stat status {};
   stat(path.c_str(), &status);
@@ -80,12 +92,7 @@ TEST(Profile, WritersInSeveralProcessesAndThreadsLoseNothing) {
       folder.Write("marks", AsBytes(FileText(Scope::kUser, "marks") + "x"));
     }
   };
-  const pid_t children[] = {StartProcess(append), StartProcess(append)};
-  std::thread other(append);
-  append();
-  other.join();
-  for (const pid_t child : children) EXPECT_EQ(WaitFor(child), 0);
-  EXPECT_EQ(FileText(Scope::kUser, "marks").size(), 40u);
+  EXPECT_EQ(MarksOfFourWriters(append), 40u);
 }
 
 // What the registry's settings rely on where a page reads a list, changes it and writes it back.
@@ -100,12 +107,7 @@ TEST(Profile, ANamedMutexKeepsAReadAndAWriteTogetherAndAKilledHolderLetsGo) {
       Require(ReleaseMutex(mutex) && CloseHandle(mutex), E_FAIL);
     }
   };
-  const pid_t children[] = {StartProcess(append), StartProcess(append)};
-  std::thread other(append);
-  append();
-  other.join();
-  for (const pid_t child : children) EXPECT_EQ(WaitFor(child), 0);
-  EXPECT_EQ(FileText(Scope::kUser, "marks").size(), 40u);
+  EXPECT_EQ(MarksOfFourWriters(append), 40u);
 
   EXPECT_EQ(WaitFor(StartProcess([] {
               WaitForSingleObject(CreateMutexW(nullptr, FALSE, WIDE("Local\\Marks")), INFINITE);
