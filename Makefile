@@ -2,7 +2,7 @@
 # make run      the same, then a key, a certificate and a signature in a throwaway profile
 # make test     the same, then clang-tidy, every test, the Windows builds and their tests under Wine
 # make bench    the same, then the module's times beside OpenSSL's
-# make fuzz     the fuzzers, FUZZ_SECONDS each (ten minutes), side by side on the machine's cores
+# make fuzz     the fuzzers, FUZZ_SECONDS each (ten minutes), side by side, FUZZ_JOBS at once (one a core)
 # make tidy     clang-tidy over every unit of ours, with the checks in .clang-tidy
 
 PACKAGES := $(shell sed 's/\#.*//' packages.txt)

@@ -71,8 +71,9 @@ BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void* 
   });
 }
 
-BOOL CloseHandle(HANDLE file) {
-  return GuardApi([&] { delete &FileOf(file); });
+// A mutex's handle is an open file too (mutex.cpp).
+BOOL CloseHandle(HANDLE object) {
+  return GuardApi([&] { delete &FileOf(object); });
 }
 
 DWORD GetFileAttributesW(LPCWSTR path) {

@@ -47,11 +47,6 @@ std::optional<struct stat> StatusOf(const std::string& path) {
   return status;
 }
 
-int OpenLockFile(const ProfileFolder& folder) {
-  MakeFolders(folder.path(), FolderMode(folder.scope()));
-  return open(folder.PathOf(kLockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kPrivateFile);
-}
-
 // A file system reuses the numbers of files, and its clock ticks more slowly than they can be
 // written. The precise time keeps their versions apart.
 void StampPrecisely(const Descriptor& file) {
@@ -112,8 +107,13 @@ void ProfileFolder::ReportDamage(std::string_view file, std::string_view what) c
   Dedidav::ReportDamage(PathOf(file) + ": " + std::string(what));
 }
 
+int OpenLockFile(const ProfileFolder& folder, std::string_view file) {
+  MakeFolders(folder.path(), FolderMode(folder.scope()));
+  return open(folder.PathOf(file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kPrivateFile);
+}
+
 LockedFolder::LockedFolder(const ProfileFolder& folder)
-    : ProfileFolder(folder), lock_(OpenLockFile(folder)) {
+    : ProfileFolder(folder), lock_(OpenLockFile(folder, kLockFile)) {
   CheckErrno(TEMP_FAILURE_RETRY(flock(lock_.get(), LOCK_EX)));
 }
 

@@ -57,6 +57,10 @@ class ProfileFolder {
   std::string path_;
 };
 
+// Opens a hidden file of the folder, made empty where missing, on which to take a lock: ".lock"
+// for the right to change the folder, others for locks of other names. Makes the folder too.
+int OpenLockFile(const ProfileFolder& folder, std::string_view file);
+
 // The right to change a folder, which one thread of one process has at a time: lock, read, write.
 // Makes the folder when it is missing. Locking a folder twice in one thread would wait for ever.
 class LockedFolder : public ProfileFolder {

@@ -39,7 +39,10 @@ std::optional<std::string> ParseHeading(std::string_view line, std::string_view 
 RegistryFile::RegistryFile(const ProfileFolder& folder)
     : fileName_(folder.scope() == Scope::kUser ? "user.reg" : "machine.reg"),
       root_(folder.scope() == Scope::kUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE") {
-  if (const auto content = folder.Read(fileName_)) Parse(SplitLines(*content), folder);
+  if (const auto content = folder.Read(fileName_)) {
+    hasUtf8Mark_ = AsText(*content).starts_with(kUtf8Mark);
+    Parse(SplitLines(*content), folder);
+  }
   if (entries_.empty()) entries_.push_back({std::string(kFirstLine)});
 }
 
@@ -111,7 +114,9 @@ void RegistryFile::SetValue(WStringView key, const RegistryValue& value) {
 }
 
 void RegistryFile::Save(const LockedFolder& folder) const {
-  std::string text;
+  // Without its mark, a file whose first line starts with the bytes of UTF-16's mark would be
+  // read as UTF-16 the next time, and all of it lost.
+  std::string text(hasUtf8Mark_ ? kUtf8Mark : "");
   for (const Entry& entry : entries_) text += entry.text + "\n";
   folder.Write(fileName_, AsBytes(text), Readers::kEveryone);
 }

@@ -38,6 +38,7 @@ class RegistryFile {
   std::string_view fileName_;
   std::string_view root_;
   std::vector<Entry> entries_;
+  bool hasUtf8Mark_ = false;  // kept when the file is written
 };
 
 // Null when there is no value of that name, in any letter case.

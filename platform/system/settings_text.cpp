@@ -8,7 +8,6 @@ namespace Dedidav::Platform {
 
 std::vector<std::string> SplitLines(ByteView content) {
   constexpr std::string_view kUtf16Mark = "\xFF\xFE";
-  constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
   std::string text(AsText(content));
   if (text.starts_with(kUtf16Mark)) text = ToNarrow(FromUtf16Bytes(content));
   if (text.starts_with(kUtf8Mark)) text.erase(0, kUtf8Mark.size());

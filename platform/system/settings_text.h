@@ -9,6 +9,9 @@
 
 namespace Dedidav::Platform {
 
+// The mark with which a file of UTF-8 text may start.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
 // Takes UTF-8, or UTF-16 after its byte-order mark as Windows' tools write it, with either line
 // end.
 std::vector<std::string> SplitLines(ByteView content);

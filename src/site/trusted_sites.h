@@ -11,7 +11,10 @@ namespace Dedidav::PKI::CAdES {
 class CPPCadesTrustedSites {
  public:
   HRESULT Load();
-  HRESULT Save() const;
+
+  // Makes this list's additions and removals since it was loaded or saved to the list as it is
+  // stored now, which other pages and processes may have changed meanwhile, and then holds that.
+  HRESULT Save();
 
   // Adds the site of an address, or a wildcard pattern, unless the list already covers it.
   HRESULT Add(const WString& address, WString* added);
@@ -24,6 +27,7 @@ class CPPCadesTrustedSites {
 
  private:
   std::vector<WString> entries_;
+  std::vector<WString> stored_;  // as last loaded or saved
 };
 
 // The list as the registry has it now.

@@ -81,10 +81,12 @@ class Durability(Scenario):
         self.assert_nothing_is_lost()
 
     def test_eight_writers_at_once(self):
-        commands = [self.writer(["makeKey", "install"], 0, 2, self.certificates(3)) for _ in range(8)]
+        # Each saves sites of its own into the one list.
+        commands = [self.writer(["makeKey", "install", "saveSite"], 3 * writer, 3 * writer + 2, self.certificates(3))
+                    for writer in range(8)]
         for writer in [self.start(command) for command in commands]:
             self.acknowledge(self.steps(writer))
-        self.assertEqual([len(made) for made in self.acknowledged.values()], [24, 24])
+        self.assertEqual([len(made) for made in self.acknowledged.values()], [24, 24, 24])
         self.assert_nothing_is_lost()
 
     def test_a_full_or_read_only_disk_is_an_error_and_changes_nothing(self):
@@ -102,7 +104,7 @@ class Durability(Scenario):
                 cp -a user disk
                 {spoil}
                 ZAVUZED_HOME=$PWD/disk/user {writer}
-                diff -r -x .lock user disk/user >&2"""])
+                diff -r -x '.lock*' user disk/user >&2"""])
             self.assertEqual([hex(code) for _, _, code, _ in self.steps(process)], codes)
             self.assertEqual(process.returncode, 0)
 

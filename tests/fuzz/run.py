@@ -4,7 +4,8 @@
     run.py replay NAME             once over the target's seeds and the cases in found/NAME.txt
     run.py fuzz FOLDER SECONDS [NAME...]
                                    the targets (all of them) of the build in FOLDER with libFuzzer,
-                                   side by side
+                                   side by side, FUZZ_JOBS of them at once (default: one
+                                   for each core)
 
 The seeds are made on the spot by seeds.py. A fuzzing run keeps its corpus in FOLDER/fuzz-corpus,
 so that the next run goes on from there, and what it finds in FOLDER/fuzz-findings. The table at the
@@ -47,7 +48,7 @@ def replay(name):
     build = Path(os.environ["ZAVUZED_BUILD"])
     with tempfile.TemporaryDirectory(prefix="zavuzed-fuzz-") as temporary:
         folder = Path(temporary)
-        write_seeds(name, folder / "inputs")
+        write_seeds(name, folder / "inputs", folder / "user")
         for index, case in enumerate(cases(name)):
             (folder / "inputs" / f"found-{index}").write_bytes(case)
         inputs = sorted(str(file) for file in (folder / "inputs").iterdir())
@@ -62,7 +63,7 @@ def fuzz_one(folder, name, seconds):
         path.mkdir(parents=True, exist_ok=True)
     with tempfile.TemporaryDirectory(prefix="zavuzed-fuzz-") as temporary:
         work = Path(temporary)
-        write_seeds(name, work / "seeds")
+        write_seeds(name, work / "seeds", work / "user")
         with open(log.with_suffix(".log"), "w") as out:
             subprocess.run([folder / "fuzz" / f"{name}_fuzz", f"-max_total_time={seconds}", "-timeout=30",
                             "-rss_limit_mb=3072", "-max_len=65536", "-print_final_stats=1",
@@ -77,11 +78,11 @@ def fuzz_one(folder, name, seconds):
 
 def fuzz(folder, seconds, names):
     names = names or sorted(SEEDS)
-    with ThreadPoolExecutor(max_workers=os.cpu_count()) as pool:
+    with ThreadPoolExecutor(max_workers=int(os.environ.get("FUZZ_JOBS", os.cpu_count()))) as pool:
         results = list(pool.map(lambda name: fuzz_one(folder, name, seconds), names))
-    print(f"{'target':16} {'seconds':>8} {'edges':>7} {'features':>9} {'corpus':>7} {'runs':>10}  findings")
+    print(f"{'target':18} {'seconds':>8} {'edges':>7} {'features':>9} {'corpus':>7} {'runs':>10}  findings")
     for name, (edges, features, corpus), runs, found in results:
-        print(f"{name:16} {seconds:>8} {edges:>7} {features:>9} {corpus:>7} {runs:>10}  {' '.join(found) or '-'}")
+        print(f"{name:18} {seconds:>8} {edges:>7} {features:>9} {corpus:>7} {runs:>10}  {' '.join(found) or '-'}")
     return 1 if any(found for *_, found in results) else 0
 
 

@@ -1,9 +1,12 @@
 """The first inputs of each fuzz target, made afresh by openssl and by the module itself.
 
-SEEDS has one line per target: its name, and what makes its seeds from the Material of one run.
+SEEDS has one line per target: its name, and what makes its seeds from the Material of one run. The
+targets of IN_PROFILE open what was made for the person, and run in a copy of the profile that holds the
+person's key and trusts the root.
 """
 
 import base64
+import shutil
 import subprocess
 from functools import cached_property
 from pathlib import Path
@@ -42,8 +45,11 @@ class Material:
 
     @cached_property
     def profile(self):
-        """A profile into which the module imported the person's PFX, with trusted sites and policy."""
+        """A profile into which the module imported the person's PFX, with the root and its CRL,
+        trusted sites and policy."""
         profile = Profile()
+        profile.trust(self.root)
+        profile.add_crl(self.root.crl())
         self._serialized = base64.b64decode(profile.run("""
             var store = create('CAPICOM.Store');
             store.ImportPFX(input, 'transport', 0);
@@ -125,6 +131,64 @@ def _enveloped_messages(m):
                                  (LARGE_PIECES, "-magma-ctr-acpkm-omac"))]
 
 
+def _key_transports(m):
+    """A key that the module exported for the person, with its IV, diversification data and cipher
+    text, for each cipher; the first byte chooses the cipher, to diversify, and the last piece."""
+    DIVERSIFY, FINAL = 0x80, 0x40
+    sent = m.profile.run("""
+        var person = myCertificate(input.person);
+        output([25, 35, 45].map(function (code, index) {
+          var key = create('Zidariz.SymmetricAlgorithm');
+          key.GenerateKey(code);
+          var exported = key.ExportKey(person), used = index ? key : key.DiversifyKey();
+          var iv = used.IV;
+          return [exported, iv, used.DiversData, used.Encrypt(input.plain, true)];
+        }));""", {"person": m.person.thumbprint, "plain": base64.b64encode(b"sent content" * 8).decode()})
+    return [bytes([index | FINAL | (DIVERSIFY if index == 0 else 0)]) + frame(*[field.encode() for field in fields])
+            for index, fields in enumerate(sent)]
+
+
+def _signed_documents(m):
+    """The XPath piece, then a document that the module signed for the person, or xmlsec1 for an RSA
+    key."""
+    document = '<?xml version="1.0" encoding="UTF-8"?>\n<doc xmlns="urn:fuzz"><item Id="a">Text</item></doc>'
+    signed = m.profile.run("""
+        var signer = create('zidariz.nvsigner');
+        signer.Certificate = myCertificate(input.person);
+        output([0, 1].map(function (type) {
+          var xml = create('zidariz.signedxml');
+          xml.SignatureType = type;
+          xml.Content = input.document;
+          return xml.Sign(signer);
+        }));""", {"person": m.person.thumbprint, "document": document})
+    dsig = "http://www.w3.org/2000/09/xmldsig#"
+    template = document.replace("</doc>", (
+        f'<Signature xmlns="{dsig}"><SignedInfo>'
+        '<CanonicalizationMethod Algorithm="http://www.w3.org/2001/10/xml-exc-c14n#"/>'
+        '<SignatureMethod Algorithm="http://www.w3.org/2001/04/xmldsig-more#rsa-sha256"/><Reference URI="">'
+        f'<Transforms><Transform Algorithm="{dsig}enveloped-signature"/></Transforms>'
+        '<DigestMethod Algorithm="http://www.w3.org/2001/04/xmlenc#sha256"/><DigestValue/></Reference>'
+        '</SignedInfo><SignatureValue/><KeyInfo><X509Data/></KeyInfo></Signature></doc>'))
+    file = m.profile.folder / "template.xml"
+    file.write_text(template)
+    by_xmlsec = subprocess.run(["xmlsec1", "--sign", "--privkey-pem", f"{m.rsa_person.key},{m.rsa_person.certificate}",
+                                file], check=True, capture_output=True).stdout
+    return [frame(b"", signed[0].encode()), frame(b"", signed[1].encode()), frame(b"", by_xmlsec),
+            frame(b"//*[local-name()='Signature']", by_xmlsec)]
+
+
+def _encrypted_documents(m):
+    """What the module encrypted for the person with each cipher."""
+    return [document.encode() for document in m.profile.run("""
+        output([25, 35, 46].map(function (cipher) {
+          var xml = create('Zidariz.EnvelopedXML');
+          xml.Recipients.Add(myCertificate(input.person));
+          xml.Content = '<?xml version="1.0"?>\\n<doc>\u0442\u0435\u043a\u0441\u0442</doc>';
+          xml.Algorithm.Name = cipher;
+          return xml.Encrypt();
+        }));""", {"person": m.person.thumbprint})]
+
+
 def _script_calls(m):
     """Each makes an object and calls one of its members with a long text that it may take, then reads
     some properties: see script_objects_fuzz.cpp for what the bytes choose."""
@@ -145,22 +209,32 @@ SEEDS = {
         bytes([1]) + file for file in m.files("containers/rsa/*")],
     "crl": _crls,
     "enveloped_message": _enveloped_messages,
+    "enveloped_xml": _encrypted_documents,
     "name": lambda m: [b"\0CN=Person, O=\"Fuzz, Inc\", C=RU, E=person@fuzz.test",
                        b"\x01OID.1.2.643.3.131.1.1=123456789012; CN=\"a+b\"+SN=Second",
                        b"\x80" + m.subject(m.person), b"\x80" + m.subject(m.root)],
+    "key_transport": _key_transports,
     "ocsp": lambda m: [frame(m.person.der, m.root.der, reply) for reply in m.ocsp_reply],
     "pfx": _pfx,
     "registry_file": lambda m: [bytes([0]) + m.files("user.reg")[0],
                                 bytes([1]) + m.files("machine.reg", m.profile.machine_home)[0]],
     "script_objects": _script_calls,
     "signed_message": _signed_messages,
+    "signed_xml": _signed_documents,
     "store": _stores,
     "store_folder": lambda m: m.files("stores/my/*.sst"),
     "time_stamp": lambda m: [frame(b"stamped data", m.token)],
 }
 
 
-def write_seeds(name, folder):
+IN_PROFILE = {"enveloped_xml", "key_transport", "signed_xml"}
+
+
+def write_seeds(name, folder, home):
+    """Writes the target's seeds into `folder`, and what its profile starts with into `home`."""
+    material = Material()
     folder.mkdir(parents=True, exist_ok=True)
-    for index, seed in enumerate(SEEDS[name](Material())):
+    for index, seed in enumerate(SEEDS[name](material)):
         (folder / f"seed-{index}").write_bytes(seed)
+    if name in IN_PROFILE:
+        shutil.copytree(material.profile.home, home)

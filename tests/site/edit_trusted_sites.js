@@ -29,3 +29,19 @@ test('nothing is kept until the list is saved', function () {
   equal(sites.Save(), true);
   equal(settings.TrustedSites.Item(1), 'ftp://c.test:2121');
 });
+
+test('lists open at once keep each other\'s changes when saved', function () {
+  function entries(list) {
+    var all = [];
+    for (var i = 0; i < list.Count; ++i) all.push(list.Item(i));
+    return all;
+  }
+  var first = settings.TrustedSites, second = settings.TrustedSites;
+  first.Add('https://d.test');
+  first.Remove(1);  // ftp://c.test:2121, which was saved
+  second.Add('https://e.test');
+  equal([first.Save(), second.Save()], [true, true]);
+  var saved = ['https://*.b.test', 'https://d.test', 'https://e.test'];
+  equal(entries(second), saved);
+  equal(entries(settings.TrustedSites), saved);
+});

@@ -26,6 +26,18 @@ int WaitFor(pid_t child) {
   return status;
 }
 
+// Runs `append` in two other processes and two threads of this one at once, and gives the length
+// of the file "marks" that they append to.
+template <class Body>
+std::size_t MarksOfFourWriters(const Body& append) {
+  const pid_t children[] = {StartProcess(append), StartProcess(append)};
+  std::thread other(append);
+  append();
+  other.join();
+  for (const pid_t child : children) EXPECT_EQ(WaitFor(child), 0);
+  return FileText(Scope::kUser, "marks").size();
+}
+
 mode_t ModeOf(const std::string& path) {
   struct stat status {};
   stat(path.c_str(), &status);
@@ -80,12 +92,35 @@ TEST(Profile, WritersInSeveralProcessesAndThreadsLoseNothing) {
       folder.Write("marks", AsBytes(FileText(Scope::kUser, "marks") + "x"));
     }
   };
-  const pid_t children[] = {StartProcess(append), StartProcess(append)};
-  std::thread other(append);
-  append();
-  other.join();
-  for (const pid_t child : children) EXPECT_EQ(WaitFor(child), 0);
-  EXPECT_EQ(FileText(Scope::kUser, "marks").size(), 40u);
+  EXPECT_EQ(MarksOfFourWriters(append), 40u);
+}
+
+// What the registry's settings rely on where a page reads a list, changes it and writes it back.
+TEST(Profile, ANamedMutexKeepsAReadAndAWriteTogetherAndAKilledHolderLetsGo) {
+  const auto append = [] {
+    for (int count = 0; count < 10; ++count) {
+      const HANDLE mutex = CreateMutexW(nullptr, FALSE, WIDE("Local\\Marks"));
+      Require(WaitForSingleObject(mutex, INFINITE) == WAIT_OBJECT_0, E_FAIL);
+      const std::string marks = FileText(Scope::kUser, "marks");
+      std::this_thread::yield();
+      PutFile(Scope::kUser, "marks", marks + "x");
+      Require(ReleaseMutex(mutex) && CloseHandle(mutex), E_FAIL);
+    }
+  };
+  EXPECT_EQ(MarksOfFourWriters(append), 40u);
+
+  EXPECT_EQ(WaitFor(StartProcess([] {
+              WaitForSingleObject(CreateMutexW(nullptr, FALSE, WIDE("Local\\Marks")), INFINITE);
+              raise(SIGKILL);
+            })),
+            SIGKILL);
+  const HANDLE mutex = CreateMutexW(nullptr, FALSE, WIDE("Local\\Marks"));
+  EXPECT_EQ(WaitForSingleObject(mutex, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(mutex, 10), WAIT_FAILED);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_TRUE(ReleaseMutex(mutex) && CloseHandle(mutex));
+  EXPECT_EQ(CreateMutexW(nullptr, FALSE, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
 // A limit on the size of files stops a write half way: with an error, or by killing the writer.

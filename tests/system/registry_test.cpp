@@ -70,6 +70,17 @@ TEST(Registry, SkipsDamagedLinesAndKeepsThemWhenItWrites) {
             before + "\"List\"=hex(7):61,00,00,00,00,00\n" + after);
 }
 
+// A first line that starts with the bytes of UTF-16's mark is damaged in UTF-8, and stays so.
+TEST(Registry, AFileThatStartsWithTheMarkOfUtf8KeepsIt) {
+  const std::string before = "\xEF\xBB\xBF\xFF\xFE damaged\n\n[HKEY_CURRENT_USER\\Key]\n";
+  PutFile(Scope::kUser, "user.reg", before);
+  testing::internal::CaptureStderr();
+  RegistryKey::Create(HKEY_CURRENT_USER, u"Key").WriteTexts(u"List", {u"a"});
+  EXPECT_EQ(FileText(Scope::kUser, "user.reg"), before + "\"List\"=hex(7):61,00,00,00,00,00\n");
+  EXPECT_EQ(RegistryKey::Open(HKEY_CURRENT_USER, u"Key").Read(u"List")->AsTexts(), Texts{u"a"});
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("user.reg: line 1\n"), std::string::npos);
+}
+
 TEST(Registry, AWriteKeepsWhatOthersWroteSinceTheKeyWasOpened) {
   const Texts texts = {WString(100, u'я'), u"\"\n[x]"};
   const auto first = RegistryKey::Create(HKEY_CURRENT_USER, u"A\\B");

@@ -40,6 +40,12 @@ constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 // The event log
 constexpr WORD EVENTLOG_ERROR_TYPE = 1;
 
+// Waiting. A mutex has a name, and is the user's, in every process of the user's.
+constexpr DWORD INFINITE = 0xFFFFFFFF;
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_ABANDONED = 0x80;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+
 extern "C" {
 DWORD GetLastError();
 void SetLastError(DWORD error);
@@ -61,10 +67,14 @@ UINT SetErrorMode(UINT mode);
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD sharing, void* security, DWORD disposition,
                    DWORD attributes, HANDLE model);
 BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void* overlapped);
-BOOL CloseHandle(HANDLE file);
+BOOL CloseHandle(HANDLE object);
 DWORD GetFileAttributesW(LPCWSTR path);
 DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR fallback, LPWSTR out,
                                DWORD capacity, LPCWSTR path);
+
+HANDLE CreateMutexW(void* security, BOOL initialOwner, LPCWSTR name);
+DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
+BOOL ReleaseMutex(HANDLE mutex);
 
 DWORD GetCurrentProcessId();
 DWORD GetCurrentThreadId();
