@@ -43,4 +43,11 @@ class Handle {
   T value_{};
 };
 
+namespace Closers {
+inline void KernelObject(HANDLE object) { CloseHandle(object); }
+}  // namespace Closers
+
+// A file, a mutex or another object of the system's that CloseHandle lets go of.
+using KernelHandle = Handle<HANDLE, Closers::KernelObject>;
+
 }  // namespace Dedidav

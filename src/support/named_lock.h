@@ -7,10 +7,6 @@
 
 namespace Dedidav {
 
-namespace Closers {
-inline void KernelObject(HANDLE object) { CloseHandle(object); }
-}  // namespace Closers
-
 // Held from construction to destruction, for a change that reads what other processes may write
 // before it writes. Not recursive: a thread that takes a name twice waits for ever. A holder that
 // was killed gives its lock up, having changed nothing by halves, since every write is whole.
@@ -23,7 +19,7 @@ class NamedLock {
   ~NamedLock();
 
  private:
-  Handle<HANDLE, Closers::KernelObject> mutex_;
+  KernelHandle mutex_;
 };
 
 }  // namespace Dedidav

@@ -19,11 +19,9 @@ class LogFile {
   void Write(std::string_view line) const;
 
  private:
-  static void Close(HANDLE file) { CloseHandle(file); }
-
   bool OpenPath(const WString& path);
 
-  Handle<HANDLE, Close> file_;
+  KernelHandle file_;
 };
 
 }  // namespace Dedidav::Tracing
