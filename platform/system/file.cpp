@@ -46,6 +46,11 @@ bool IsMissing(int result) { return result < 0 && (errno == ENOENT || errno == E
 
 Descriptor::~Descriptor() { close(number_); }
 
+Descriptor& DescriptorOf(HANDLE handle) {
+  Require(handle != nullptr && handle != INVALID_HANDLE_VALUE, ERROR_INVALID_HANDLE);
+  return *static_cast<Descriptor*>(handle);
+}
+
 std::string NativePath(LPCWSTR path) {
   Require(path != nullptr && *path != 0, ERROR_INVALID_PARAMETER);
   std::string native = ToNarrow(path);

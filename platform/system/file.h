@@ -39,6 +39,10 @@ class Descriptor {
   int number_;
 };
 
+// The descriptor behind a HANDLE of the layer's own, made by CreateFileW or CreateMutexW; a null or
+// invalid handle gives ERROR_INVALID_HANDLE.
+Descriptor& DescriptorOf(HANDLE handle);
+
 // A path as Win32 callers write it, with either kind of slash, in the form that POSIX takes.
 std::string NativePath(LPCWSTR path);
 

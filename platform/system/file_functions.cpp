@@ -19,11 +19,6 @@ namespace {
 // What is written here tells what a user did, so it is that user's alone.
 constexpr mode_t kFileMode = 0600;
 
-Descriptor& FileOf(HANDLE file) {
-  Require(file != nullptr && file != INVALID_HANDLE_VALUE, ERROR_INVALID_HANDLE);
-  return *static_cast<Descriptor*>(file);
-}
-
 bool IsNamed(std::string_view text, LPCWSTR name) {
   return ToLowerAscii(TrimBlanks(text)) == ToLowerAscii(ToNarrow(name));
 }
@@ -66,14 +61,14 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD sharing, void* security, DW
 BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void* overlapped) {
   return GuardApi([&] {
     Require(written != nullptr && overlapped == nullptr, ERROR_INVALID_PARAMETER);
-    WriteAll(FileOf(file), {static_cast<const BYTE*>(data), size});
+    WriteAll(DescriptorOf(file), {static_cast<const BYTE*>(data), size});
     *written = size;
   });
 }
 
 // A mutex's handle is an open file too (mutex.cpp).
 BOOL CloseHandle(HANDLE object) {
-  return GuardApi([&] { delete &FileOf(object); });
+  return GuardApi([&] { delete &DescriptorOf(object); });
 }
 
 DWORD GetFileAttributesW(LPCWSTR path) {

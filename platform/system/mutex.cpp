@@ -12,15 +12,6 @@
 using namespace Dedidav;
 using namespace Dedidav::Platform;
 
-namespace {
-
-Descriptor& LockOf(HANDLE mutex) {
-  Require(mutex != nullptr && mutex != INVALID_HANDLE_VALUE, ERROR_INVALID_HANDLE);
-  return *static_cast<Descriptor*>(mutex);
-}
-
-}  // namespace
-
 HANDLE CreateMutexW(void* security, BOOL initialOwner, LPCWSTR name) {
   return GuardApi([&]() -> HANDLE {
     Require(security == nullptr && !initialOwner && name != nullptr && *name != 0,
@@ -33,11 +24,11 @@ HANDLE CreateMutexW(void* security, BOOL initialOwner, LPCWSTR name) {
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds) {
   const BOOL held = GuardApi([&] {
     Require(milliseconds == INFINITE, ERROR_INVALID_PARAMETER);
-    CheckErrno(TEMP_FAILURE_RETRY(flock(LockOf(object).get(), LOCK_EX)));
+    CheckErrno(TEMP_FAILURE_RETRY(flock(DescriptorOf(object).get(), LOCK_EX)));
   });
   return held ? WAIT_OBJECT_0 : WAIT_FAILED;
 }
 
 BOOL ReleaseMutex(HANDLE mutex) {
-  return GuardApi([&] { CheckErrno(flock(LockOf(mutex).get(), LOCK_UN)); });
+  return GuardApi([&] { CheckErrno(flock(DescriptorOf(mutex).get(), LOCK_UN)); });
 }
