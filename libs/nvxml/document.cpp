@@ -257,4 +257,10 @@ void SetAttribute(xmlNodePtr element, const char* name, const std::string& value
   Check(Libxml2().xmlSetProp(element, X(name), X(value)));
 }
 
+xmlNsPtr PutInNamespace(xmlNodePtr element, const char* uri, const char* prefix) {
+  xmlNsPtr const ns = Check(Libxml2().xmlNewNs(element, X(uri), X(prefix)));
+  Libxml2().xmlSetNs(element, ns);
+  return ns;
+}
+
 }  // namespace Dedidav::Xml

@@ -73,6 +73,9 @@ xmlNodePtr AddChild(xmlNodePtr parent, xmlNsPtr ns, const char* name, const std:
 
 void SetAttribute(xmlNodePtr element, const char* name, const std::string& value);
 
+// Declares the namespace with its prefix on the element and puts the element in it.
+xmlNsPtr PutInNamespace(xmlNodePtr element, const char* uri, const char* prefix);
+
 inline const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 inline const xmlChar* X(const std::string& text) { return X(text.c_str()); }
 

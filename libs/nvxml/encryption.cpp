@@ -258,13 +258,11 @@ Bytes EncryptDocument(ByteView text, const std::string& cipherOid,
   const xmlNodePtr root =
       Check(Libxml2().xmlNewDocNode(document.get(), nullptr, X("EncryptedData"), nullptr));
   Libxml2().xmlDocSetRootElement(document.get(), root);
-  xmlNsPtr const xenc = Check(Libxml2().xmlNewNs(root, X(kXencNamespace), X("xenc")));
-  Libxml2().xmlSetNs(root, xenc);
+  xmlNsPtr const xenc = PutInNamespace(root, kXencNamespace, "xenc");
   SetAttribute(root, "MimeType", "text/xml");
   AddMethod(root, xenc, CipherUri(cipher));
   const xmlNodePtr keyInfo = AddChild(root, nullptr, "KeyInfo");
-  xmlNsPtr const ds = Check(Libxml2().xmlNewNs(keyInfo, X(kDsigNamespace), X("ds")));
-  Libxml2().xmlSetNs(keyInfo, ds);
+  xmlNsPtr const ds = PutInNamespace(keyInfo, kDsigNamespace, "ds");
   for (std::size_t i = 0; i < recipients.size(); ++i) {
     const xmlNodePtr encryptedKey = AddChild(keyInfo, xenc, "EncryptedKey");
     AddMethod(encryptedKey, xenc, TransportFor(recipients[i]).uri);

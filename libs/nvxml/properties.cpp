@@ -107,8 +107,7 @@ std::string AddSignedProperties(xmlNodePtr signature, PCCERT_CONTEXT certificate
   xmlNsPtr const ds = signature->ns;
   const xmlNodePtr properties =
       AddChild(AddChild(signature, ds, "Object"), nullptr, "QualifyingProperties");
-  xmlNsPtr const xades = Check(Libxml2().xmlNewNs(properties, X(kXadesNamespace), X("xades")));
-  Libxml2().xmlSetNs(properties, xades);
+  xmlNsPtr const xades = PutInNamespace(properties, kXadesNamespace, "xades");
   SetAttribute(properties, "Target", "#" + signatureId);
   const xmlNodePtr signedProperties = AddChild(properties, xades, "SignedProperties");
   const std::string id = signatureId + "-signed-properties";

@@ -26,8 +26,7 @@ class Maker {
 
     NodeHandle signature(
         Check(Libxml2().xmlNewDocNode(document_, nullptr, X("Signature"), nullptr)));
-    xmlNsPtr const ds = Check(Libxml2().xmlNewNs(signature.get(), X(kDsigNamespace), X("ds")));
-    Libxml2().xmlSetNs(signature.get(), ds);
+    xmlNsPtr const ds = PutInNamespace(signature.get(), kDsigNamespace, "ds");
     const xmlNodePtr signedInfo = AddChild(signature.get(), ds, "SignedInfo");
     SetAttribute(AddChild(signedInfo, ds, "CanonicalizationMethod"), "Algorithm", kExclusiveC14n);
     SetAttribute(AddChild(signedInfo, ds, "SignatureMethod"), "Algorithm", signatureMethod);
