@@ -15,6 +15,7 @@ namespace Dedidav::Platform {
 namespace {
 
 constexpr Der::Tag kEndOfContents = 0x00;
+constexpr std::size_t kEndOfContentsSize = 2;
 constexpr Der::Tag kOriginatorInfo = Der::Context(0);
 constexpr Der::Tag kPrimitiveContent = Der::ContextPrimitive(0);  // [0] IMPLICIT OCTET STRING
 constexpr Der::Tag kConstructedContent = Der::Context(0);
@@ -42,22 +43,27 @@ constexpr std::size_t kKuznyechikSection = 262144;
 constexpr std::size_t kMagmaMacSize = 8;
 constexpr std::size_t kKuznyechikMacSize = 16;
 
-// The size of the whole element at the start of `input`, with what an indefinite length holds;
-// nothing while it has not all come.
+// The size of the whole element at the start of `input`, with what its indefinite lengths hold;
+// nothing while it has not all come. It walks without recursion, and refuses deeper nesting than
+// the DER reader takes.
 std::optional<std::size_t> ElementSize(ByteView input) {
-  const std::optional<Der::Header> header = Der::ParseHeader(input);
-  if (!header) return std::nullopt;
-  if (header->length) {
-    const std::size_t size = header->size + *header->length;
-    return input.size() >= size ? std::optional(size) : std::nullopt;
-  }
-  for (std::size_t at = header->size;;) {
-    if (input.size() < at + 2) return std::nullopt;
-    if (input[at] == kEndOfContents && input[at + 1] == 0) return at + 2;
-    const std::optional<std::size_t> inner = ElementSize(input.subspan(at));
-    if (!inner) return std::nullopt;
-    at += *inner;
-  }
+  std::size_t at = 0;
+  int open = 0;  // indefinite lengths entered and not yet ended
+  do {
+    const std::optional<Der::Header> header = Der::ParseHeader(input.subspan(at));
+    if (!header) return std::nullopt;
+    at += header->size;
+    if (!header->length) {
+      Require(++open <= Der::kMaxNesting, CRYPT_E_ASN1_CORRUPT);
+    } else if (open > 0 && header->tag == kEndOfContents && header->size == kEndOfContentsSize &&
+               *header->length == 0) {
+      --open;
+    } else {
+      if (input.size() - at < *header->length) return std::nullopt;
+      at += *header->length;
+    }
+  } while (open > 0);
+  return at;
 }
 
 // OpenSSL asks for the MAC of the modes that have one before it decrypts anything, but the MAC

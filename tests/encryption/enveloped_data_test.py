@@ -17,6 +17,8 @@ CIPHERS = {25: "gost89", 35: "magma-ctr-acpkm", 36: "magma-ctr-acpkm-omac", 45: 
            46: "kuznyechik-ctr-acpkm-omac"}
 INVALID_STATE, NO_DECRYPT_CERT, NTE_BAD_DATA = 0x8007139F, 0x8009200C, 0x80090005
 NTE_BAD_PUBLIC_KEY = 0x80090015
+ASN1_CORRUPT = 0x80093103
+DEEP = 300_000  # levels of nesting, far past what a stack holds when each costs a call
 
 ENCRYPT = """
     var envelope = create('Zidariz.NVEnvelopedData');
@@ -191,6 +193,13 @@ class EnvelopedData(Scenario):
         digest = hashlib.sha256(data).hexdigest().upper()
         self.assertEqual(results, {"foreign": NO_DECRYPT_CERT, "foreignContent": "", "foreignStream": NO_DECRYPT_CERT,
                                    "cut": 0x80091011, "next": digest, "idle": "", "ended": digest})
+
+    def test_deep_nesting_is_refused_whole_and_streamed(self):
+        message = self.openssl_encrypt(b"deep", 25, ["gost256"])
+        for slot, deep in der.deeply_nested_envelopes(message, DEEP).items():
+            with self.subTest(slot):
+                self.assertEqual(self.decrypt(deep), {"code": ASN1_CORRUPT, "digest": "", "recipients": 0})
+                self.assertEqual(self.stream_decrypt(deep, 1 << 20), {"code": ASN1_CORRUPT, "digest": ""})
 
     def bouncy_castle_agreement(self, data, kinds):
         """Bouncy Castle's messages to each of `kinds` by key agreement: {kind: (whole, streamed)}."""
