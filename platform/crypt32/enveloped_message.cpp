@@ -390,7 +390,7 @@ void EnvelopedDecoder::Update(ByteView data, bool final) {
   Append(buffer_, data);
   Advance();
   if (!final) return;
-  Require(stage_ == Stage::kDone && buffer_.empty(), CRYPT_E_STREAM_INSUFFICIENT_DATA);
+  Require(stage_ == Stage::kDone && Unread().empty(), CRYPT_E_STREAM_INSUFFICIENT_DATA);
 }
 
 void EnvelopedDecoder::Advance() {
@@ -398,7 +398,7 @@ void EnvelopedDecoder::Advance() {
     switch (stage_) {
       case Stage::kHeader:
         progress = ReadHeader();
-        Require(progress || buffer_.size() <= kLargestHeader, CRYPT_E_MSG_ERROR);
+        Require(progress || Unread().size() <= kLargestHeader, CRYPT_E_MSG_ERROR);
         break;
       case Stage::kContent:
         progress = ReadContent();
@@ -407,7 +407,7 @@ void EnvelopedDecoder::Advance() {
         progress = ReadTrailer();
         break;
       case Stage::kDone:
-        Require(buffer_.empty(), CRYPT_E_MSG_ERROR);  // nothing may follow the message
+        Require(Unread().empty(), CRYPT_E_MSG_ERROR);  // nothing may follow the message
         if (decryptor_ && !finished_) {
           output_.Write(decryptor_->Finish(unprotected_), true);
           finished_ = true;
@@ -424,7 +424,7 @@ void EnvelopedDecoder::Advance() {
 //   encryptedContent [0] IMPLICIT OCTET STRING OPTIONAL }
 // Nothing is taken until all of it up to the content has come.
 bool EnvelopedDecoder::ReadHeader() {
-  const ByteView input = buffer_;
+  const ByteView input = Unread();
   std::size_t at = 0;
   std::vector<std::optional<std::size_t>> open;
   const auto enter = [&](Der::Tag tag) {
@@ -497,9 +497,9 @@ bool EnvelopedDecoder::ReadHeader() {
 // The content is one primitive element, or pieces of OCTET STRING.
 bool EnvelopedDecoder::ReadContent() {
   if (pieceLeft_ != 0) {
-    const std::size_t size = std::min(pieceLeft_, buffer_.size());
+    const std::size_t size = std::min(pieceLeft_, Unread().size());
     if (size == 0) return false;
-    Deliver(ByteView(buffer_).first(size));
+    Deliver(Unread().first(size));
     Consume(size);
     pieceLeft_ -= size;
     if (!constructed_ && pieceLeft_ == 0) stage_ = Stage::kTrailer;
@@ -509,7 +509,7 @@ bool EnvelopedDecoder::ReadContent() {
     stage_ = Stage::kTrailer;
     return true;
   }
-  const std::optional<Der::Header> header = Der::ParseHeader(buffer_);
+  const std::optional<Der::Header> header = Der::ParseHeader(Unread());
   if (!header) return false;
   if (header->tag == kEndOfContents) {
     Require(!contentEnd_ && header->length == 0, CRYPT_E_ASN1_CORRUPT);
@@ -526,20 +526,21 @@ bool EnvelopedDecoder::ReadContent() {
 // The ends of the enclosing structures, innermost first, and the unprotected attributes.
 bool EnvelopedDecoder::ReadTrailer() {
   while (!open_.empty()) {
-    if (open_.size() == kEnvelopedDataLevel + 1 && unprotected_.empty() && !buffer_.empty() &&
-        buffer_.front() == kUnprotectedAttributes) {
-      const std::optional<std::size_t> size = ElementSize(buffer_);
+    const ByteView input = Unread();
+    if (open_.size() == kEnvelopedDataLevel + 1 && unprotected_.empty() && !input.empty() &&
+        input.front() == kUnprotectedAttributes) {
+      const std::optional<std::size_t> size = ElementSize(input);
       if (!size) return false;
-      unprotected_ = Bytes(buffer_.begin(), buffer_.begin() + long(*size));
+      unprotected_ = ToBytes(input.first(*size));
       Consume(*size);
       continue;
     }
     if (const std::optional<std::size_t> end = open_.back()) {
       Require(position_ == *end, CRYPT_E_ASN1_CORRUPT);
     } else {
-      if (buffer_.size() < 2) return false;
-      Require(buffer_[0] == kEndOfContents && buffer_[1] == 0, CRYPT_E_ASN1_CORRUPT);
-      Consume(2);
+      if (input.size() < kEndOfContentsSize) return false;
+      Require(input[0] == kEndOfContents && input[1] == 0, CRYPT_E_ASN1_CORRUPT);
+      Consume(kEndOfContentsSize);
     }
     open_.pop_back();
   }
@@ -547,9 +548,15 @@ bool EnvelopedDecoder::ReadTrailer() {
   return true;
 }
 
+// What was read goes from the buffer's front only once it is at least as long as what is left,
+// so that each byte is moved a bounded number of times however small the pieces are.
 void EnvelopedDecoder::Consume(std::size_t size) {
-  buffer_.erase(buffer_.begin(), buffer_.begin() + long(size));
+  read_ += size;
   position_ += size;
+  if (read_ >= buffer_.size() - read_) {
+    buffer_.erase(buffer_.begin(), buffer_.begin() + long(read_));
+    read_ = 0;
+  }
 }
 
 void EnvelopedDecoder::Deliver(ByteView ciphertext) {
