@@ -294,14 +294,11 @@ bool CPPCadesNVEnvelopedDataObject::IssueDecryptControl(DWORD type, const void* 
   return false;
 }
 
-// Takes the certificate and the key of a recipient that the personal store holds.
+// Takes the certificate and the key of a recipient that the personal store holds, named by issuer
+// and serial number or by subject key identifier.
 bool CPPCadesNVEnvelopedDataObject::TakeRecipientKey(const CERT_ID& id) {
-  if (id.dwIdChoice != CERT_ID_ISSUER_SERIAL_NUMBER) return false;
-  CERT_INFO wanted{};
-  wanted.Issuer = id.IssuerSerialNumber.Issuer;
-  wanted.SerialNumber = id.IssuerSerialNumber.SerialNumber;
-  CertHandle certificate(
-      CertGetSubjectCertificateFromStore(personalStore_.get(), kAsnEncoding, &wanted));
+  CertHandle certificate(CertFindCertificateInStore(personalStore_.get(), kAsnEncoding, 0,
+                                                    CERT_FIND_CERT_ID, &id, nullptr));
   if (!certificate) return false;
   DWORD keySpec = 0;
   CCryptProv provider;

@@ -201,7 +201,7 @@ class EnvelopedData(Scenario):
                 self.assertEqual(self.decrypt(deep), {"code": ASN1_CORRUPT, "digest": "", "recipients": 0})
                 self.assertEqual(self.stream_decrypt(deep, 1 << 20), {"code": ASN1_CORRUPT, "digest": ""})
 
-    def bouncy_castle_agreement(self, data, kinds):
+    def bouncy_castle_agreement(self, data, kinds, *options):
         """Bouncy Castle's messages to each of `kinds` by key agreement: {kind: (whole, streamed)}."""
         folder = self.profile.folder / "agreement"
         folder.mkdir()
@@ -209,7 +209,7 @@ class EnvelopedData(Scenario):
         for kind in kinds:
             (folder / f"{kind}.crt").write_bytes(self.people[kind].der)
         done = subprocess.run(["java", "-XX:TieredStopAtLevel=1", "-cp", JARS,
-                               Path(__file__).with_name("BouncyCastleAgreement.java"), folder, *kinds],
+                               Path(__file__).with_name("BouncyCastleAgreement.java"), folder, *options, *kinds],
                               capture_output=True, text=True)
         self.assertEqual(done.returncode, 0, done.stderr)
         return {kind: ((folder / f"{kind}.whole").read_bytes(), (folder / f"{kind}.streamed").read_bytes())
@@ -252,6 +252,19 @@ class EnvelopedData(Scenario):
                                   "good": base64.b64encode(messages["gost512"][1]).decode()})
         self.assertEqual(results, {"first": NTE_BAD_DATA, "rest": NTE_BAD_DATA,
                                    "next": hashlib.sha256(data).hexdigest().upper()})
+
+    def test_recipients_named_by_subject_key_identifier_whole_and_streamed(self):
+        data = os.urandom(3000)
+        by_transport = {kind: self.openssl_encrypt(data, cipher, [kind], "-keyid")
+                        for kind, cipher in (("rsa", 45), ("gost2001", 25), ("gost256", 46), ("gost512", 25))}
+        by_agreement = {kind: message for kind, (message, _) in
+                        self.bouncy_castle_agreement(data, ["gost256", "gost512"], "-keyid").items()}
+        for how, messages in ("transport", by_transport), ("agreement", by_agreement):
+            for kind, message in messages.items():
+                with self.subTest(how, kind=kind):
+                    self.assertNotIn(der.parse(self.people[kind].der)[0][1].der, message)  # the serial number
+                    self.assertEqual(self.decrypt(message), {**self.opened(data), "recipients": 0})
+                    self.assertEqual(self.stream_decrypt(message, 1000), self.opened(data))
 
     def test_streams_open_with_the_users_keys_only(self):
         machine = Authority().issue("Machine", "gost256")
