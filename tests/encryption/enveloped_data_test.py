@@ -185,6 +185,9 @@ class EnvelopedData(Scenario):
               envelope.StreamDecrypt(input.good.substr(1600, 400), true);
             });
             results.next = sha256(envelope.StreamDecrypt(input.good, true));
+            // A last piece that ends before the recipients have come, or before the message's type.
+            results.short = codeOf(function () { envelope.StreamDecrypt(input.good.substr(0, 200), true); });
+            results.tiny = codeOf(function () { envelope.StreamDecrypt(input.good.substr(0, 8), true); });
             // An empty last piece ends a stream that has begun, and does nothing to one that has not.
             results.idle = envelope.StreamDecrypt('', true);
             equal(envelope.StreamDecrypt(input.good, false), '');
@@ -192,7 +195,8 @@ class EnvelopedData(Scenario):
             output(results);""", {"foreign": base64.b64encode(foreign).decode(), "good": base64.b64encode(good).decode()})
         digest = hashlib.sha256(data).hexdigest().upper()
         self.assertEqual(results, {"foreign": NO_DECRYPT_CERT, "foreignContent": "", "foreignStream": NO_DECRYPT_CERT,
-                                   "cut": 0x80091011, "next": digest, "idle": "", "ended": digest})
+                                   "cut": 0x80091011, "next": digest, "short": INVALID_STATE, "tiny": INVALID_STATE,
+                                   "idle": "", "ended": digest})
 
     def test_deep_nesting_is_refused_whole_and_streamed(self):
         message = self.openssl_encrypt(b"deep", 25, ["gost256"])
