@@ -142,10 +142,12 @@ class EnvelopedData(Scenario):
     def test_we_open_long_messages_of_openssl_whole_and_streamed(self):
         data = os.urandom(1 << 20)
         for cipher in CIPHERS:
-            with self.subTest(cipher=cipher):
-                message = self.openssl_encrypt(data, cipher, ["gost512", "rsa"])
-                self.assertEqual(self.decrypt(message), {**self.opened(data), "recipients": 0})
-                self.assertEqual(self.stream_decrypt(message, 300001), self.opened(data))
+            for form in (), ("-stream",):  # DER, and indefinite lengths with the content in pieces
+                with self.subTest(cipher=cipher, form=form):
+                    message = self.openssl_encrypt(data, cipher, ["gost512", "rsa"], *form)
+                    self.assertEqual(message[:2] == b"\x30\x80", bool(form))
+                    self.assertEqual(self.decrypt(message), {**self.opened(data), "recipients": 0})
+                    self.assertEqual(self.stream_decrypt(message, 300001), self.opened(data))
 
     def test_long_streams_of_ours_open_here(self):
         # openssl decrypts the ACPKM modes in shorter sections than it encrypts them, so it cannot
