@@ -163,15 +163,21 @@ def store_walk(bench):
     return times[4000], times[1000]
 
 
-def stream(bench):
-    """Our streams in one process, one piece at a time, beside openssl encrypting the same content
-    to a file and decrypting that."""
+def long_content(bench):
+    """STREAM_PIECES copies of one MiB, and that MiB."""
     piece = bench.file("content1m", MIB)
     content = bench.folder / "content256"
     if not content.exists():
         with content.open("wb") as out:
             for _ in range(STREAM_PIECES):
                 out.write(piece.read_bytes())
+    return content, piece
+
+
+def stream(bench):
+    """Our streams in one process, one piece at a time, beside openssl encrypting the same content
+    to a file and decrypting that."""
+    content, piece = long_content(bench)
     message = bench.folder / "theirs.p7m"
     peaks = []
 
@@ -190,8 +196,43 @@ def stream(bench):
 
     times = in_turns(ours, theirs, STREAM_TURNS)
     verdict = "" if max(peaks) < MEMORY_GOAL else "  over the goal"
-    bench.notes.append(f"{'  memory of the host, at most':<48} {max(peaks) / MIB:>7.1f} MiB "
+    bench.notes.append(f"{'  memory of the host, at most':<{WORK_WIDTH}} {max(peaks) / MIB:>7.1f} MiB "
                        f"{'':>17} under {MEMORY_GOAL // MIB} MiB{verdict}")
+    return times
+
+
+def decrypt_streamed(bench):
+    """One Decrypt of what openssl encrypted as a stream (indefinite lengths, the content in pieces
+    of a few KiB), beside openssl decrypting it. Our memory is set beside ours for the same
+    content in DER, for each byte of the message: the streamed one is longer by the headers of its
+    pieces, and so is every copy of it that the page and the call hold."""
+    content, _ = long_content(bench)
+    messages = {form: bench.folder / f"{form}.p7m" for form in ("streamed", "der")}
+    for form, message in messages.items():
+        bench.openssl("cms", "-encrypt", "-binary", "-gost89", *(["-stream"] if form == "streamed" else []),
+                      "-in", content, "-outform", "DER", "-out", message, bench.signer.certificate)
+    expected = hashlib.sha256(content.read_bytes()).hexdigest().upper()
+    assert bench.run("decrypt.js", message=messages["streamed"], digest=True)["digest"] == expected, \
+        "the content differs"
+    peaks = {form: [] for form in messages}
+
+    def ours(form="streamed"):
+        done, peak = bench.run_measured("decrypt.js", message=messages[form])
+        peaks[form].append(peak)
+        return done["took"] / 1000
+
+    def theirs():
+        return bench.openssl("cms", "-decrypt", "-binary", "-inform", "DER", "-in", messages["streamed"],
+                             "-inkey", bench.signer.key, "-recip", bench.signer.certificate, "-out", os.devnull)
+
+    times = in_turns(ours, theirs, STREAM_TURNS)
+    in_der = ours("der")
+    streamed, der = max(peaks["streamed"]), max(peaks["der"])
+    sizes = {form: message.stat().st_size for form, message in messages.items()}
+    verdict = "" if streamed / sizes["streamed"] <= der / sizes["der"] else "  over the goal"
+    bench.notes.append(f"{'  memory of the host, at most':<{WORK_WIDTH}} {streamed / MIB:>7.1f} MiB "
+                       f"{'':>17} {der / MIB:.1f} MiB in DER{verdict}")
+    bench.notes.append(f"{'  the same content in DER':<{WORK_WIDTH}} {seconds(in_der):>10}")
     return times
 
 
@@ -210,8 +251,12 @@ ROWS = [
     Row("one small BES signature and its verification", 1.5, "libcrypto", small_loop),
     Row("start the host, sign 1 KiB, exit", 1.5, "openssl cms -sign", start_and_sign),
     Row("stream 256 MiB, each way", 1.5, "openssl cms -encrypt, -decrypt", stream),
+    Row("decrypt 256 MiB made by openssl cms -encrypt -stream, in one call", 1.5, "openssl cms -decrypt",
+        decrypt_streamed),
     Row("store of 4,000: open, read each Item, Find", 5.0, "the same for 1,000", store_walk),
 ]
+
+WORK_WIDTH = max(len(row.work) for row in ROWS)
 
 
 def main():
@@ -219,13 +264,13 @@ def main():
     bench = Bench()
     # Other work on the machine slows both sides, but not always alike.
     print(f"load of the machine: {os.getloadavg()[0]:.1f} on {os.cpu_count()} processors")
-    print(f"{'work':<48} {'ours':>10} {'reference':>10} {'ratio':>6} {'goal':>6}  reference")
+    print(f"{'work':<{WORK_WIDTH}} {'ours':>10} {'reference':>10} {'ratio':>6} {'goal':>6}  reference")
     with bench.profile:
         for row in ROWS:
             if wanted not in row.work:
                 continue
             if row.measure is None:
-                print(f"{row.work:<48} {'':>10} {'':>10} {'':>6} {row.goal:>6.1f}  {row.missing}")
+                print(f"{row.work:<{WORK_WIDTH}} {'':>10} {'':>10} {'':>6} {row.goal:>6.1f}  {row.missing}")
                 continue
             measured = row.measure(bench)
             lines = measured if isinstance(measured[0], tuple) else (measured,)
@@ -233,8 +278,8 @@ def main():
                 work = f"{row.work} ({part})" if len(lines) > 1 else row.work
                 ratio = ours / theirs
                 verdict = "" if ratio <= row.goal else "  over the goal"
-                print(f"{work:<48} {seconds(ours):>10} {seconds(theirs):>10} {ratio:>6.2f} {row.goal:>6.1f}  "
-                      f"{row.reference}{verdict}", flush=True)
+                print(f"{work:<{WORK_WIDTH}} {seconds(ours):>10} {seconds(theirs):>10} {ratio:>6.2f} "
+                      f"{row.goal:>6.1f}  {row.reference}{verdict}", flush=True)
             for note in bench.notes:
                 print(note, flush=True)
             bench.notes.clear()

@@ -1,6 +1,6 @@
 // What every benchmark page has in scope, besides the test harness.
 
-var GOST_2012_256 = 101, BASE64 = 1, BES = 1, DETACHED = true, FIND_BY_THUMBPRINT = 0;
+var GOST_2012_256 = 101, SHA_256 = 4, BASE64 = 1, BES = 1, DETACHED = true, FIND_BY_THUMBPRINT = 0;
 
 // The milliseconds that `work` takes.
 function timed(work) {

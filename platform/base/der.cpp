@@ -11,8 +11,7 @@ constexpr BYTE kMoreDigits = 0x80;  // in a digit of an object identifier's arc
 constexpr BYTE kHighTagNumber = 0x1F;
 constexpr std::size_t kEndOfContentsSize = 2;
 
-// Bounds on what hostile input can make us do.
-constexpr int kMaxNesting = 64;
+// A bound on what hostile input can make us do.
 constexpr std::size_t kMaxOidSize = 1024;
 
 Element ParseElement(ByteView input, int depth) {

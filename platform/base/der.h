@@ -42,6 +42,10 @@ constexpr Tag kConstructed = 0x20;
 constexpr Tag Context(int number) { return Tag(0xA0 | number); }
 constexpr Tag ContextPrimitive(int number) { return Tag(0x80 | number); }
 
+// How deep elements may nest inside the one that a walk starts from: far more than any of our
+// formats has, and few enough that a walk that recurses cannot run out of stack.
+constexpr int kMaxNesting = 64;
+
 struct Header {
   Tag tag;
   std::size_t size;                   // of the tag and length octets

@@ -11,8 +11,8 @@ void RequireEncoding(DWORD encoding) {
   Require((encoding & PKCS_7_ASN_ENCODING) != 0, E_INVALIDARG);
 }
 
-// The certificate of a recipient, with its key's provider; nothing when no store holds it or its
-// key cannot be had.
+// The certificate of a recipient, named by issuer and serial number or by subject key identifier,
+// with its key's provider; nothing when no store holds it or its key cannot be had.
 struct RecipientKey {
   CertHandle certificate;
   HCRYPTPROV provider = 0;
@@ -26,13 +26,9 @@ struct RecipientKey {
 
 bool FindRecipientKey(const CRYPT_DECRYPT_MESSAGE_PARA& parameters, const CERT_ID& id,
                       RecipientKey& key) {
-  if (id.dwIdChoice != CERT_ID_ISSUER_SERIAL_NUMBER) return false;
-  CERT_INFO wanted{};
-  wanted.Issuer = id.IssuerSerialNumber.Issuer;
-  wanted.SerialNumber = id.IssuerSerialNumber.SerialNumber;
   for (DWORD i = 0; i < parameters.cCertStore; ++i) {
-    CertHandle certificate(
-        CertGetSubjectCertificateFromStore(parameters.rghCertStore[i], kAsnEncoding, &wanted));
+    CertHandle certificate(CertFindCertificateInStore(parameters.rghCertStore[i], kAsnEncoding, 0,
+                                                      CERT_FIND_CERT_ID, &id, nullptr));
     if (!certificate) continue;
     if (!CryptAcquireCertificatePrivateKey(certificate.get(), CRYPT_ACQUIRE_USE_PROV_INFO_FLAG,
                                            nullptr, &key.provider, &key.keySpec,

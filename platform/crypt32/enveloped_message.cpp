@@ -15,6 +15,7 @@ namespace Dedidav::Platform {
 namespace {
 
 constexpr Der::Tag kEndOfContents = 0x00;
+constexpr std::size_t kEndOfContentsSize = 2;
 constexpr Der::Tag kOriginatorInfo = Der::Context(0);
 constexpr Der::Tag kPrimitiveContent = Der::ContextPrimitive(0);  // [0] IMPLICIT OCTET STRING
 constexpr Der::Tag kConstructedContent = Der::Context(0);
@@ -42,22 +43,27 @@ constexpr std::size_t kKuznyechikSection = 262144;
 constexpr std::size_t kMagmaMacSize = 8;
 constexpr std::size_t kKuznyechikMacSize = 16;
 
-// The size of the whole element at the start of `input`, with what an indefinite length holds;
-// nothing while it has not all come.
+// The size of the whole element at the start of `input`, with what its indefinite lengths hold;
+// nothing while it has not all come. It walks without recursion, and refuses deeper nesting than
+// the DER reader takes.
 std::optional<std::size_t> ElementSize(ByteView input) {
-  const std::optional<Der::Header> header = Der::ParseHeader(input);
-  if (!header) return std::nullopt;
-  if (header->length) {
-    const std::size_t size = header->size + *header->length;
-    return input.size() >= size ? std::optional(size) : std::nullopt;
-  }
-  for (std::size_t at = header->size;;) {
-    if (input.size() < at + 2) return std::nullopt;
-    if (input[at] == kEndOfContents && input[at + 1] == 0) return at + 2;
-    const std::optional<std::size_t> inner = ElementSize(input.subspan(at));
-    if (!inner) return std::nullopt;
-    at += *inner;
-  }
+  std::size_t at = 0;
+  int open = 0;  // indefinite lengths entered and not yet ended
+  do {
+    const std::optional<Der::Header> header = Der::ParseHeader(input.subspan(at));
+    if (!header) return std::nullopt;
+    at += header->size;
+    if (!header->length) {
+      Require(++open <= Der::kMaxNesting, CRYPT_E_ASN1_CORRUPT);
+    } else if (open > 0 && header->tag == kEndOfContents && header->size == kEndOfContentsSize &&
+               *header->length == 0) {
+      --open;
+    } else {
+      if (input.size() - at < *header->length) return std::nullopt;
+      at += *header->length;
+    }
+  } while (open > 0);
+  return at;
 }
 
 // OpenSSL asks for the MAC of the modes that have one before it decrypts anything, but the MAC
@@ -384,7 +390,7 @@ void EnvelopedDecoder::Update(ByteView data, bool final) {
   Append(buffer_, data);
   Advance();
   if (!final) return;
-  Require(stage_ == Stage::kDone && buffer_.empty(), CRYPT_E_STREAM_INSUFFICIENT_DATA);
+  Require(stage_ == Stage::kDone && Unread().empty(), CRYPT_E_STREAM_INSUFFICIENT_DATA);
 }
 
 void EnvelopedDecoder::Advance() {
@@ -392,7 +398,7 @@ void EnvelopedDecoder::Advance() {
     switch (stage_) {
       case Stage::kHeader:
         progress = ReadHeader();
-        Require(progress || buffer_.size() <= kLargestHeader, CRYPT_E_MSG_ERROR);
+        Require(progress || Unread().size() <= kLargestHeader, CRYPT_E_MSG_ERROR);
         break;
       case Stage::kContent:
         progress = ReadContent();
@@ -401,7 +407,7 @@ void EnvelopedDecoder::Advance() {
         progress = ReadTrailer();
         break;
       case Stage::kDone:
-        Require(buffer_.empty(), CRYPT_E_MSG_ERROR);  // nothing may follow the message
+        Require(Unread().empty(), CRYPT_E_MSG_ERROR);  // nothing may follow the message
         if (decryptor_ && !finished_) {
           output_.Write(decryptor_->Finish(unprotected_), true);
           finished_ = true;
@@ -418,7 +424,7 @@ void EnvelopedDecoder::Advance() {
 //   encryptedContent [0] IMPLICIT OCTET STRING OPTIONAL }
 // Nothing is taken until all of it up to the content has come.
 bool EnvelopedDecoder::ReadHeader() {
-  const ByteView input = buffer_;
+  const ByteView input = Unread();
   std::size_t at = 0;
   std::vector<std::optional<std::size_t>> open;
   const auto enter = [&](Der::Tag tag) {
@@ -491,9 +497,9 @@ bool EnvelopedDecoder::ReadHeader() {
 // The content is one primitive element, or pieces of OCTET STRING.
 bool EnvelopedDecoder::ReadContent() {
   if (pieceLeft_ != 0) {
-    const std::size_t size = std::min(pieceLeft_, buffer_.size());
+    const std::size_t size = std::min(pieceLeft_, Unread().size());
     if (size == 0) return false;
-    Deliver(ByteView(buffer_).first(size));
+    Deliver(Unread().first(size));
     Consume(size);
     pieceLeft_ -= size;
     if (!constructed_ && pieceLeft_ == 0) stage_ = Stage::kTrailer;
@@ -503,7 +509,7 @@ bool EnvelopedDecoder::ReadContent() {
     stage_ = Stage::kTrailer;
     return true;
   }
-  const std::optional<Der::Header> header = Der::ParseHeader(buffer_);
+  const std::optional<Der::Header> header = Der::ParseHeader(Unread());
   if (!header) return false;
   if (header->tag == kEndOfContents) {
     Require(!contentEnd_ && header->length == 0, CRYPT_E_ASN1_CORRUPT);
@@ -520,20 +526,21 @@ bool EnvelopedDecoder::ReadContent() {
 // The ends of the enclosing structures, innermost first, and the unprotected attributes.
 bool EnvelopedDecoder::ReadTrailer() {
   while (!open_.empty()) {
-    if (open_.size() == kEnvelopedDataLevel + 1 && unprotected_.empty() && !buffer_.empty() &&
-        buffer_.front() == kUnprotectedAttributes) {
-      const std::optional<std::size_t> size = ElementSize(buffer_);
+    const ByteView input = Unread();
+    if (open_.size() == kEnvelopedDataLevel + 1 && unprotected_.empty() && !input.empty() &&
+        input.front() == kUnprotectedAttributes) {
+      const std::optional<std::size_t> size = ElementSize(input);
       if (!size) return false;
-      unprotected_ = Bytes(buffer_.begin(), buffer_.begin() + long(*size));
+      unprotected_ = ToBytes(input.first(*size));
       Consume(*size);
       continue;
     }
     if (const std::optional<std::size_t> end = open_.back()) {
       Require(position_ == *end, CRYPT_E_ASN1_CORRUPT);
     } else {
-      if (buffer_.size() < 2) return false;
-      Require(buffer_[0] == kEndOfContents && buffer_[1] == 0, CRYPT_E_ASN1_CORRUPT);
-      Consume(2);
+      if (input.size() < kEndOfContentsSize) return false;
+      Require(input[0] == kEndOfContents && input[1] == 0, CRYPT_E_ASN1_CORRUPT);
+      Consume(kEndOfContentsSize);
     }
     open_.pop_back();
   }
@@ -541,9 +548,15 @@ bool EnvelopedDecoder::ReadTrailer() {
   return true;
 }
 
+// What was read goes from the buffer's front only once it is at least as long as what is left,
+// so that each byte is moved a bounded number of times however small the pieces are.
 void EnvelopedDecoder::Consume(std::size_t size) {
-  buffer_.erase(buffer_.begin(), buffer_.begin() + long(size));
+  read_ += size;
   position_ += size;
+  if (read_ >= buffer_.size() - read_) {
+    buffer_.erase(buffer_.begin(), buffer_.begin() + long(read_));
+    read_ = 0;
+  }
 }
 
 void EnvelopedDecoder::Deliver(ByteView ciphertext) {

@@ -82,6 +82,7 @@ class EnvelopedDecoder : public MessageBody {
   bool ReadHeader();
   bool ReadContent();
   bool ReadTrailer();
+  ByteView Unread() const { return ByteView(buffer_).subspan(read_); }
   void Consume(std::size_t size);
   void Deliver(ByteView ciphertext);
   std::unique_ptr<ContentDecryptor> AgreedDecryptor(
@@ -91,8 +92,9 @@ class EnvelopedDecoder : public MessageBody {
 
   MessageOutput& output_;
   Stage stage_ = Stage::kHeader;
-  Bytes buffer_;              // what came and has not been read
-  std::size_t position_ = 0;  // of buffer_'s start in the message
+  Bytes buffer_;              // what came, from where it was last trimmed
+  std::size_t read_ = 0;      // of buffer_, taken already
+  std::size_t position_ = 0;  // of what is unread, in the message
 
   // The structures that enclose the content, outermost first: where each ends, or nothing for an
   // indefinite length.

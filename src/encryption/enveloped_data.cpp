@@ -43,6 +43,13 @@ ATL2::CCertStore PersonalStores() {
   return collection;
 }
 
+// Whether the message has told its recipients yet.
+bool RecipientsKnown(HCRYPTMSG message) {
+  DWORD count = 0;
+  DWORD size = sizeof count;
+  return CryptMsgGetParam(message, CMSG_CMS_RECIPIENT_COUNT_PARAM, 0, &count, &size) != FALSE;
+}
+
 template <class T>
 T GetMessageRecord(HCRYPTMSG message, DWORD parameter, DWORD index, Bytes& buffer) {
   buffer = Query([&](BYTE* data, DWORD* size) {
@@ -219,7 +226,14 @@ void CPPCadesNVEnvelopedDataObject::DecryptPending(bool final, std::string* out)
     streamOutput_.clear();
   };
   if (!CryptMsgUpdate(streamMessage_.get(), decoded.data(), Size(decoded), final)) {
-    const HRESULT failure = LastErrorResult();
+    HRESULT failure = LastErrorResult();
+    // A stream that ends before its recipients have come fails as the key search does when it
+    // finds no recipients yet.
+    const bool endedEarly =
+        failure == CRYPT_E_STREAM_INSUFFICIENT_DATA || failure == CRYPT_E_ASN1_EOD;
+    if (final && endedEarly && !keyFound_ && !RecipientsKnown(streamMessage_.get())) {
+      failure = kInvalidState;
+    }
     endStream();
     Throw(failure);
   }
@@ -294,14 +308,11 @@ bool CPPCadesNVEnvelopedDataObject::IssueDecryptControl(DWORD type, const void* 
   return false;
 }
 
-// Takes the certificate and the key of a recipient that the personal store holds.
+// Takes the certificate and the key of a recipient that the personal store holds, named by issuer
+// and serial number or by subject key identifier.
 bool CPPCadesNVEnvelopedDataObject::TakeRecipientKey(const CERT_ID& id) {
-  if (id.dwIdChoice != CERT_ID_ISSUER_SERIAL_NUMBER) return false;
-  CERT_INFO wanted{};
-  wanted.Issuer = id.IssuerSerialNumber.Issuer;
-  wanted.SerialNumber = id.IssuerSerialNumber.SerialNumber;
-  CertHandle certificate(
-      CertGetSubjectCertificateFromStore(personalStore_.get(), kAsnEncoding, &wanted));
+  CertHandle certificate(CertFindCertificateInStore(personalStore_.get(), kAsnEncoding, 0,
+                                                    CERT_FIND_CERT_ID, &id, nullptr));
   if (!certificate) return false;
   DWORD keySpec = 0;
   CCryptProv provider;

@@ -17,6 +17,8 @@ CIPHERS = {25: "gost89", 35: "magma-ctr-acpkm", 36: "magma-ctr-acpkm-omac", 45: 
            46: "kuznyechik-ctr-acpkm-omac"}
 INVALID_STATE, NO_DECRYPT_CERT, NTE_BAD_DATA = 0x8007139F, 0x8009200C, 0x80090005
 NTE_BAD_PUBLIC_KEY = 0x80090015
+ASN1_CORRUPT = 0x80093103
+DEEP = 300_000  # levels of nesting, far past what a stack holds when each costs a call
 
 ENCRYPT = """
     var envelope = create('Zidariz.NVEnvelopedData');
@@ -140,10 +142,12 @@ class EnvelopedData(Scenario):
     def test_we_open_long_messages_of_openssl_whole_and_streamed(self):
         data = os.urandom(1 << 20)
         for cipher in CIPHERS:
-            with self.subTest(cipher=cipher):
-                message = self.openssl_encrypt(data, cipher, ["gost512", "rsa"])
-                self.assertEqual(self.decrypt(message), {**self.opened(data), "recipients": 0})
-                self.assertEqual(self.stream_decrypt(message, 300001), self.opened(data))
+            for form in (), ("-stream",):  # DER, and indefinite lengths with the content in pieces
+                with self.subTest(cipher=cipher, form=form):
+                    message = self.openssl_encrypt(data, cipher, ["gost512", "rsa"], *form)
+                    self.assertEqual(message[:2] == b"\x30\x80", bool(form))
+                    self.assertEqual(self.decrypt(message), {**self.opened(data), "recipients": 0})
+                    self.assertEqual(self.stream_decrypt(message, 300001), self.opened(data))
 
     def test_long_streams_of_ours_open_here(self):
         # openssl decrypts the ACPKM modes in shorter sections than it encrypts them, so it cannot
@@ -183,6 +187,9 @@ class EnvelopedData(Scenario):
               envelope.StreamDecrypt(input.good.substr(1600, 400), true);
             });
             results.next = sha256(envelope.StreamDecrypt(input.good, true));
+            // A last piece that ends before the recipients have come, or before the message's type.
+            results.short = codeOf(function () { envelope.StreamDecrypt(input.good.substr(0, 200), true); });
+            results.tiny = codeOf(function () { envelope.StreamDecrypt(input.good.substr(0, 8), true); });
             // An empty last piece ends a stream that has begun, and does nothing to one that has not.
             results.idle = envelope.StreamDecrypt('', true);
             equal(envelope.StreamDecrypt(input.good, false), '');
@@ -190,9 +197,17 @@ class EnvelopedData(Scenario):
             output(results);""", {"foreign": base64.b64encode(foreign).decode(), "good": base64.b64encode(good).decode()})
         digest = hashlib.sha256(data).hexdigest().upper()
         self.assertEqual(results, {"foreign": NO_DECRYPT_CERT, "foreignContent": "", "foreignStream": NO_DECRYPT_CERT,
-                                   "cut": 0x80091011, "next": digest, "idle": "", "ended": digest})
+                                   "cut": 0x80091011, "next": digest, "short": INVALID_STATE, "tiny": INVALID_STATE,
+                                   "idle": "", "ended": digest})
 
-    def bouncy_castle_agreement(self, data, kinds):
+    def test_deep_nesting_is_refused_whole_and_streamed(self):
+        message = self.openssl_encrypt(b"deep", 25, ["gost256"])
+        for slot, deep in der.deeply_nested_envelopes(message, DEEP).items():
+            with self.subTest(slot):
+                self.assertEqual(self.decrypt(deep), {"code": ASN1_CORRUPT, "digest": "", "recipients": 0})
+                self.assertEqual(self.stream_decrypt(deep, 1 << 20), {"code": ASN1_CORRUPT, "digest": ""})
+
+    def bouncy_castle_agreement(self, data, kinds, *options):
         """Bouncy Castle's messages to each of `kinds` by key agreement: {kind: (whole, streamed)}."""
         folder = self.profile.folder / "agreement"
         folder.mkdir()
@@ -200,7 +215,7 @@ class EnvelopedData(Scenario):
         for kind in kinds:
             (folder / f"{kind}.crt").write_bytes(self.people[kind].der)
         done = subprocess.run(["java", "-XX:TieredStopAtLevel=1", "-cp", JARS,
-                               Path(__file__).with_name("BouncyCastleAgreement.java"), folder, *kinds],
+                               Path(__file__).with_name("BouncyCastleAgreement.java"), folder, *options, *kinds],
                               capture_output=True, text=True)
         self.assertEqual(done.returncode, 0, done.stderr)
         return {kind: ((folder / f"{kind}.whole").read_bytes(), (folder / f"{kind}.streamed").read_bytes())
@@ -243,6 +258,19 @@ class EnvelopedData(Scenario):
                                   "good": base64.b64encode(messages["gost512"][1]).decode()})
         self.assertEqual(results, {"first": NTE_BAD_DATA, "rest": NTE_BAD_DATA,
                                    "next": hashlib.sha256(data).hexdigest().upper()})
+
+    def test_recipients_named_by_subject_key_identifier_whole_and_streamed(self):
+        data = os.urandom(3000)
+        by_transport = {kind: self.openssl_encrypt(data, cipher, [kind], "-keyid")
+                        for kind, cipher in (("rsa", 45), ("gost2001", 25), ("gost256", 46), ("gost512", 25))}
+        by_agreement = {kind: message for kind, (message, _) in
+                        self.bouncy_castle_agreement(data, ["gost256", "gost512"], "-keyid").items()}
+        for how, messages in ("transport", by_transport), ("agreement", by_agreement):
+            for kind, message in messages.items():
+                with self.subTest(how, kind=kind):
+                    self.assertNotIn(der.parse(self.people[kind].der)[0][1].der, message)  # the serial number
+                    self.assertEqual(self.decrypt(message), {**self.opened(data), "recipients": 0})
+                    self.assertEqual(self.stream_decrypt(message, 1000), self.opened(data))
 
     def test_streams_open_with_the_users_keys_only(self):
         machine = Authority().issue("Machine", "gost256")

@@ -131,6 +131,16 @@ def _enveloped_messages(m):
                                  (LARGE_PIECES, "-magma-ctr-acpkm-omac"))]
 
 
+def _deeply_nested_envelopes(m):
+    """An enveloped message with 300,000 nested indefinite lengths in each slot before the content,
+    whole and streamed: each once overflowed the stack."""
+    WHOLE, LARGE_PIECES = 0x80, 0x7F
+    message = openssl("cms", "-encrypt", "-binary", "-outform", "DER", "-gost89", m.person.certificate,
+                      input=b"enveloped content")
+    return [bytes([form]) + deep for deep in der.deeply_nested_envelopes(message, 300_000).values()
+            for form in (WHOLE, LARGE_PIECES)]
+
+
 def _key_transports(m):
     """A key that the module exported for the person, with its IV, diversification data and cipher
     text, for each cipher; the first byte chooses the cipher, to diversify, and the last piece."""
@@ -208,7 +218,7 @@ SEEDS = {
     "container_file": lambda m: [bytes([0]) + file for file in m.files("containers/gost/*")] + [
         bytes([1]) + file for file in m.files("containers/rsa/*")],
     "crl": _crls,
-    "enveloped_message": _enveloped_messages,
+    "enveloped_message": lambda m: _enveloped_messages(m) + _deeply_nested_envelopes(m),
     "enveloped_xml": _encrypted_documents,
     "name": lambda m: [b"\0CN=Person, O=\"Fuzz, Inc\", C=RU, E=person@fuzz.test",
                        b"\x01OID.1.2.643.3.131.1.1=123456789012; CN=\"a+b\"+SN=Second",

@@ -55,3 +55,42 @@ def oid(dotted):
         shifts = range(7 * ((arc.bit_length() - 1) // 7), 0, -7)
         content += bytes([0x80 | arc >> shift & 0x7F for shift in shifts] + [arc & 0x7F])
     return Element(0x06, content)
+
+
+class Raw:
+    """Bytes that stand in a tree as they are: BER that Element does not write, for one."""
+
+    def __init__(self, der):
+        self.der = der
+
+
+def nested(depth, tag=0x30):
+    """`depth` elements of indefinite length, each in the one before."""
+    return bytes([tag, 0x80]) * depth + b"\0\0" * depth
+
+
+def deeply_nested_envelopes(message, depth):
+    """An enveloped message (DER) with `depth` nested indefinite lengths in each of the slots that a
+    reader walks before it needs a key: {slot: message}."""
+    deep = nested(depth)
+
+    def originator(fields):
+        fields.insert(1, Raw(b"\xa0\x80" + deep + b"\0\0"))
+
+    def recipients(fields):
+        fields[1] = Raw(b"\x31\x80" + deep + fields[1].body + b"\0\0")
+
+    def algorithm(fields):
+        encrypted = fields[2].content  # EncryptedContentInfo
+        encrypted[1] = Raw(b"\x30\x80" + encrypted[1].body + deep + b"\0\0")
+
+    def attributes(fields):
+        fields.append(Raw(b"\xa1\x80" + deep + b"\0\0"))
+
+    envelopes = {}
+    for slot, change in (("originatorInfo", originator), ("recipientInfos", recipients),
+                         ("contentEncryptionAlgorithm", algorithm), ("unprotectedAttrs", attributes)):
+        tree = parse(message)
+        change(tree[1][0].content)  # ContentInfo, [0], EnvelopedData
+        envelopes[slot] = tree.der
+    return envelopes
