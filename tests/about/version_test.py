@@ -1,16 +1,10 @@
 """The plug-in's version is the one that the build gave it, unless the installer has recorded one."""
 
-import re
-
-from support.profile import BUILD, HKLM, Scenario
+from support.profile import HKLM, Scenario, built_version
 
 PRODUCTS = HKLM + r"\SOFTWARE\Dedidav\Installer\Products"
 PLUGIN = PRODUCTS + r"\{34440405-23C9-4BFF-AB10-4713EFDF9473}"
 SECOND_PRODUCT = PRODUCTS + r"\{FC37CC93-B7F7-406D-9A56-8E3163422410}"
-
-
-def built_version():
-    return re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(.+)$", (BUILD / "CMakeCache.txt").read_text(), re.M)[1]
 
 
 class Version(Scenario):
