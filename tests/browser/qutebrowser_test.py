@@ -17,6 +17,9 @@ from support import BUILD, Authority, Scenario, built_version, openssl
 HERE = Path(__file__).parent
 ROOT = HERE.parents[1]
 PLUGIN_FOLDER = "usr/lib/mozilla/plugins"
+# xvfb-run takes the first free display from the one given; others that start at the same moment
+# would take the same one.
+FIRST_DISPLAY = 1000
 # What one page may take, from the browser's start to its last outcome, on a loaded machine.
 PAGE_SECONDS = 120
 
@@ -123,7 +126,8 @@ class Qutebrowser:
     def open(self, url):
         with self.log.open("wb") as log:
             self.process = subprocess.Popen(
-                ["xvfb-run", "--auto-servernum", "--server-args=-screen 0 1024x768x24", "qutebrowser",
+                ["xvfb-run", "--auto-servernum", f"--server-num={FIRST_DISPLAY + os.getpid() % 10000}",
+                 "--server-args=-screen 0 1024x768x24", "qutebrowser",
                  "--backend", "webkit", "--basedir", self.basedir, "-s", "content.plugins", "true", url],
                 env=self.environment, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
                 start_new_session=True)
