@@ -11,8 +11,8 @@ std::atomic<TraceListener> g_listener = nullptr;
 
 void SetTraceListener(TraceListener listener) { g_listener = listener; }
 
-void TraceFromBelow(UINT level, const std::string& text, const std::source_location& where) {
-  if (const TraceListener listener = g_listener) listener(where, level, text);
+void TraceFromBelow(const TraceSource& source, UINT level, const std::string& text) {
+  if (const TraceListener listener = g_listener) listener(source, level, text);
 }
 
 }  // namespace Dedidav

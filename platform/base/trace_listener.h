@@ -2,10 +2,13 @@
 // takes them as lines of its own, under its settings; before that, and without it, they are lost.
 #pragma once
 
-#include <source_location>
 #include <string>
 
 #include "base/text.h"
+
+// TRACE_FROM_BELOW(kTraceError, "Cannot ...\n"). The text carries its own line end.
+#define TRACE_FROM_BELOW(level, text) \
+  ::Dedidav::TraceFromBelow({__PRETTY_FUNCTION__, __FILE__, __LINE__}, level, text)
 
 namespace Dedidav {
 
@@ -14,13 +17,18 @@ constexpr UINT kTraceError = 1;
 constexpr UINT kTraceWarning = 2;
 constexpr UINT kTraceDetail = 4;
 
-using TraceListener = void (*)(const std::source_location& where, UINT level,
-                               const std::string& text);
+// Where in the source a line comes from.
+struct TraceSource {
+  const char* function;
+  const char* file;
+  int line;
+};
+
+using TraceListener = void (*)(const TraceSource& source, UINT level, const std::string& text);
 
 void SetTraceListener(TraceListener listener);
 
-// The text carries its own line end. Keeps the last error.
-void TraceFromBelow(UINT level, const std::string& text,
-                    const std::source_location& where = std::source_location::current());
+// Keeps the last error.
+void TraceFromBelow(const TraceSource& source, UINT level, const std::string& text);
 
 }  // namespace Dedidav

@@ -59,8 +59,8 @@ void Release(assuan_context_t context) { Opened<Assuan>().assuan_release(context
 // A browser shows nothing of a dialog that could not be shown, and the page only learns that the
 // user said No: the trace tells the administrator why.
 void TraceCannotAsk(const std::string& program, const std::string& why) {
-  TraceFromBelow(kTraceError,
-                 Format("Cannot ask the user through \"%s\": %s.\n", program.c_str(), why.c_str()));
+  TRACE_FROM_BELOW(kTraceError, Format("Cannot ask the user through \"%s\": %s.\n", program.c_str(),
+                                       why.c_str()));
 }
 
 // Only absolute entries of the search path count: the working directory is nobody's to trust.

@@ -71,10 +71,9 @@ std::unique_ptr<ModuleTrace> MakeModuleTrace() noexcept {
 
 const std::unique_ptr<ModuleTrace> g_moduleTrace = MakeModuleTrace();
 
-void TraceOfLayerBelow(const std::source_location& where, UINT level, const std::string& text) {
-  TraceMessage(
-      TraceLocation(where.function_name(), where.file_name(), static_cast<int>(where.line())),
-      g_traceGeneral, level, "%s", text.c_str());
+void TraceOfLayerBelow(const TraceSource& source, UINT level, const std::string& text) {
+  TraceMessage(TraceLocation(source.function, source.file, source.line), g_traceGeneral, level,
+               "%s", text.c_str());
 }
 
 bool InitTrace() noexcept {
