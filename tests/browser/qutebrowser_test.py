@@ -194,8 +194,10 @@ class Installed(Scenario):
             except queue.Empty:
                 pass
             finally:
-                browser.command(f":screenshot --force {self.screenshot}")
-                browser.close()
+                try:
+                    browser.command(f":screenshot --force {self.screenshot}")
+                finally:
+                    browser.close()
         self.assertEqual(len(posted), count, self.failure("The page stopped", browser.output(), posted))
         self.browser_output = browser.output()
         return posted

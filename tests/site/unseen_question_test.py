@@ -48,7 +48,8 @@ class UnseenQuestion(Scenario):
             (self.program("killed", SAYS_OK + "kill -9 $$; done"), {}, "; it was ended by the signal 9"),
             (curses, {"DISPLAY": ":0"}, f'"{curses}": Inappropriate ioctl for device.'),
             (curses, {"DISPLAY": None, "WAYLAND_DISPLAY": None},
-             '/curses": Inappropriate ioctl for device; there is no display, neither DISPLAY nor WAYLAND_DISPLAY is set.'),
+             '/curses": Inappropriate ioctl for device; there is no display, neither DISPLAY nor WAYLAND_DISPLAY is '
+             'set.'),
         ]
         for pinentry, environment, reason in cases:
             pinentry = str(pinentry)
