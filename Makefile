@@ -4,11 +4,14 @@
 # make bench    the same, then the module's times beside OpenSSL's
 # make fuzz     the fuzzers, FUZZ_SECONDS each (ten minutes), side by side, FUZZ_JOBS at once (one a core)
 # make tidy     clang-tidy over every unit of ours, with the checks in .clang-tidy
+# make install  the same as make, then the module into the browsers' plug-in folder, and the host
+#               and the documents under PREFIX (/usr/local); DESTDIR puts it all in a folder
 
 PACKAGES := $(shell sed 's/\#.*//' packages.txt)
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 SOURCES = $(shell find $(wildcard bench host libs platform src tests) -name '*.h' -o -name '*.cpp')
 FUZZ_SECONDS ?= 600
+PREFIX ?= /usr/local
 CTEST := ctest --output-on-failure --no-tests=error --parallel $(shell nproc)
 
 # $(call build,PRESET,FOLDER[,TARGETS])
@@ -17,7 +20,7 @@ define build
 	cmake --build $(2) $(if $(3),--target $(3))
 endef
 
-.PHONY: all run bench fuzz packages test test-release test-asan test-tsan test-windows check-format format \
+.PHONY: all run install bench fuzz packages test test-release test-asan test-tsan test-windows check-format format \
   tidy clean
 .NOTPARALLEL:
 
@@ -26,6 +29,9 @@ all: packages
 
 run: all
 	@examples/tour.sh build/bin/zavuzed-host
+
+install: all
+	DESTDIR=$(DESTDIR) cmake --install build --prefix $(PREFIX)
 
 bench: packages
 	$(call build,release,build,zavuzed-host cms_loop mint_certificates)

@@ -1,6 +1,7 @@
 #include "system/dialog.h"
 
 #include <assuan.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -8,6 +9,7 @@
 
 #include "base/handle.h"
 #include "base/text.h"
+#include "base/trace_listener.h"
 #include "system/loaded_library.h"
 #include "system/user.h"
 
@@ -22,24 +24,113 @@ struct Assuan {
   const LoadedLibrary library_{"libassuan.so.0"};
   LIBRARY_SYMBOL(assuan_new);
   LIBRARY_SYMBOL(assuan_set_flag);
+  LIBRARY_SYMBOL(assuan_set_pointer);
+  LIBRARY_SYMBOL(assuan_get_pointer);
+  LIBRARY_SYMBOL(assuan_ctx_set_system_hooks);
   LIBRARY_SYMBOL(assuan_pipe_connect);
   LIBRARY_SYMBOL(assuan_transact);
   LIBRARY_SYMBOL(assuan_release);
+
+  // The library's own ways with the system, but for the wait for a process, which `waitpid` does.
+  assuan_system_hooks SystemHooks(decltype(assuan_system_hooks::waitpid) waitpid) const {
+    return {ASSUAN_SYSTEM_HOOKS_VERSION,
+            library_.Bind<decltype(__assuan_usleep)>("__assuan_usleep"),
+            library_.Bind<decltype(__assuan_pipe)>("__assuan_pipe"),
+            library_.Bind<decltype(__assuan_close)>("__assuan_close"),
+            library_.Bind<decltype(__assuan_read)>("__assuan_read"),
+            library_.Bind<decltype(__assuan_write)>("__assuan_write"),
+            library_.Bind<decltype(__assuan_recvmsg)>("__assuan_recvmsg"),
+            library_.Bind<decltype(__assuan_sendmsg)>("__assuan_sendmsg"),
+            library_.Bind<decltype(__assuan_spawn)>("__assuan_spawn"),
+            waitpid,
+            library_.Bind<decltype(__assuan_socketpair)>("__assuan_socketpair"),
+            library_.Bind<decltype(__assuan_socket)>("__assuan_socket"),
+            library_.Bind<decltype(__assuan_connect)>("__assuan_connect")};
+  }
+};
+
+struct GpgError {
+  const LoadedLibrary library_{"libgpg-error.so.0"};
+  LIBRARY_SYMBOL(gpg_strerror);
 };
 
 void Release(assuan_context_t context) { Opened<Assuan>().assuan_release(context); }
 
+// A browser shows nothing of a dialog that could not be shown, and the page only learns that the
+// user said No: the trace tells the administrator why.
+void TraceCannotAsk(const std::string& program, const std::string& why) {
+  TRACE_FROM_BELOW(kTraceError, Format("Cannot ask the user through \"%s\": %s.\n", program.c_str(),
+                                       why.c_str()));
+}
+
 // Only absolute entries of the search path count: the working directory is nobody's to trust.
 std::string FindProgram() {
   std::string name = Environment("ZAVUZED_PINENTRY").value_or("pinentry");
-  if (name.find('/') != std::string::npos) return name;
-  std::istringstream folders(Environment("PATH").value_or("/usr/bin"));
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    std::string path = folder + "/" + name;
-    if (folder.starts_with('/') && access(path.c_str(), X_OK) == 0) return path;
+  if (name.find('/') != std::string::npos) {
+    if (access(name.c_str(), X_OK) == 0) return name;
+  } else {
+    std::istringstream folders(Environment("PATH").value_or("/usr/bin"));
+    for (std::string folder; std::getline(folders, folder, ':');) {
+      std::string path = folder + "/" + name;
+      if (folder.starts_with('/') && access(path.c_str(), X_OK) == 0) return path;
+    }
   }
+  TraceCannotAsk(name, "no such program");
   Throw(ERROR_FILE_NOT_FOUND);
 }
+
+// The pinentry that runs for one conversation: what kept it from asking is traced once the
+// library has closed the pipes to it and waited for it to end.
+class PinentryProcess {
+ public:
+  explicit PinentryProcess(std::string path) : path_(std::move(path)) {}
+  PinentryProcess(const PinentryProcess&) = delete;
+  PinentryProcess& operator=(const PinentryProcess&) = delete;
+
+  ~PinentryProcess() {
+    if (failure_) Guard([&] { TraceCannotAsk(path_, Why(*failure_)); });
+  }
+
+  const std::string& path() const { return path_; }
+
+  // The user's No or Cancel is an answer, any other error a failure to ask.
+  void Failed(gpg_error_t error) {
+    const gpg_err_code_t code = gpg_err_code(error);
+    if (!failure_ && code != GPG_ERR_CANCELED && code != GPG_ERR_NOT_CONFIRMED) failure_ = error;
+  }
+
+  // The library's wait for the process, as its own does (which drops the status that the process
+  // ended with), with an action of 0; any other action only lets the process go.
+  static pid_t Wait(assuan_context_t context, pid_t pid, int action, int* status, int options) {
+    if (action != 0) return 0;
+    int ended = 0;
+    const pid_t waited = waitpid(pid, &ended, options);
+    if (status != nullptr) *status = ended;
+    auto* const process =
+        static_cast<PinentryProcess*>(Opened<Assuan>().assuan_get_pointer(context));
+    if (process != nullptr && waited == pid) process->status_ = ended;
+    return waited;
+  }
+
+ private:
+  // pinentry-curses, which is all that some systems have, needs a terminal, which a browser lacks.
+  std::string Why(gpg_error_t error) const {
+    std::string why = Opened<GpgError>().gpg_strerror(error);
+    if (WIFEXITED(status_) && WEXITSTATUS(status_) != 0) {
+      why += Format("; it ended with the exit status %d", WEXITSTATUS(status_));
+    } else if (WIFSIGNALED(status_)) {
+      why += Format("; it was ended by the signal %d", WTERMSIG(status_));
+    }
+    if (!Environment("DISPLAY") && !Environment("WAYLAND_DISPLAY")) {
+      why += "; there is no display, neither DISPLAY nor WAYLAND_DISPLAY is set";
+    }
+    return why;
+  }
+
+  const std::string path_;
+  int status_ = 0;
+  std::optional<gpg_error_t> failure_;
+};
 
 // One line of the protocol. Escaping keeps a page's text from becoming a command of its own; what
 // the line has no room for is cut off between two characters.
@@ -62,12 +153,14 @@ std::string CommandLine(std::string_view command, std::string_view text) {
 class Pinentry {
  public:
   Pinentry(std::string_view title, std::string_view description) {
-    const std::string program = FindProgram();
-    const char* arguments[] = {program.c_str(), nullptr};
+    const char* arguments[] = {process_.path().c_str(), nullptr};
     Expect(assuan_.assuan_new(context_.put()));
     assuan_.assuan_set_flag(context_.get(), ASSUAN_CONFIDENTIAL, 1);
-    Expect(assuan_.assuan_pipe_connect(context_.get(), program.c_str(), arguments, nullptr, nullptr,
-                                       nullptr, 0));
+    assuan_.assuan_set_pointer(context_.get(), &process_);
+    assuan_system_hooks hooks = assuan_.SystemHooks(PinentryProcess::Wait);
+    assuan_.assuan_ctx_set_system_hooks(context_.get(), &hooks);
+    Expect(assuan_.assuan_pipe_connect(context_.get(), process_.path().c_str(), arguments, nullptr,
+                                       nullptr, nullptr, 0));
     OfferTerminal();
     Suggest("SETTITLE ", title);
     Expect(Send(CommandLine("SETDESC ", description)));
@@ -88,7 +181,11 @@ class Pinentry {
   }
 
  private:
-  static void Expect(gpg_error_t error) { Require(error == 0, ERROR_CANCELLED); }
+  void Expect(gpg_error_t error) {
+    if (error == 0) return;
+    process_.Failed(error);
+    Throw(ERROR_CANCELLED);
+  }
 
   static gpg_error_t Collect(void* answer, const void* data, std::size_t size) {
     const HRESULT result = Guard([&] {
@@ -114,6 +211,7 @@ class Pinentry {
   }
 
   const Assuan& assuan_ = Opened<Assuan>();
+  PinentryProcess process_{FindProgram()};  // outlives the context, which closes its pipes
   Handle<assuan_context_t, Release> context_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <msi.h>
 
+#include "build_settings.h"
 #include "system/registry_file.h"
 #include "system/status.h"
 #include "system/text_answer.h"
@@ -18,11 +19,16 @@ constexpr LPCWSTR kProducts = WIDE("Products\\");
 constexpr LPCWSTR kComponents = WIDE("Components\\");
 
 constexpr DWORD kProductCodeCapacity = 39;
+constexpr LPCWSTR kVersionString = WIDE("VersionString");
 
-std::vector<RegistryValue> ReadRecord(LPCWSTR kind, LPCWSTR code, LONG whenUnknown) {
+std::optional<std::vector<RegistryValue>> FindRecord(LPCWSTR kind, LPCWSTR code) {
   Require(code != nullptr, ERROR_INVALID_PARAMETER);
   const RegistryFile file{ProfileFolder(Scope::kMachine)};
-  auto values = file.ValuesOf(WString(kInstallerKey) + kind + code);
+  return file.ValuesOf(WString(kInstallerKey) + kind + code);
+}
+
+std::vector<RegistryValue> ReadRecord(LPCWSTR kind, LPCWSTR code, LONG whenUnknown) {
+  auto values = FindRecord(kind, code);
   Require(values.has_value(), whenUnknown);
   return std::move(*values);
 }
@@ -45,8 +51,16 @@ void AnswerText(WStringView text, LPWSTR out, DWORD* size) {
 
 UINT MsiGetProductInfoW(LPCWSTR product, LPCWSTR property, LPWSTR out, DWORD* size) {
   return GuardStatus([&] {
-    const auto properties = ReadRecord(kProducts, product, ERROR_UNKNOWN_PRODUCT);
-    AnswerText(TextOf(properties, property, ERROR_UNKNOWN_PROPERTY), out, size);
+    const auto properties = FindRecord(kProducts, product);
+    if (!properties && product == WStringView(kProductCode) && property != nullptr &&
+        property == WStringView(kVersionString)) {
+      // Here the module is installed as a file, which no installer records. Unless an
+      // administrator has written a record, the module's own product is installed in the
+      // version that the build gave it.
+      return AnswerText(kProductVersion, out, size);
+    }
+    Require(properties.has_value(), ERROR_UNKNOWN_PRODUCT);
+    AnswerText(TextOf(*properties, property, ERROR_UNKNOWN_PROPERTY), out, size);
   });
 }
 

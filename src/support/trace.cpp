@@ -19,6 +19,7 @@ constexpr std::size_t kLongestLabel = 259;
 class ModuleTrace {
  public:
   ~ModuleTrace() {
+    SetTraceListener(nullptr);
     SetDamageListener(nullptr);
     Guard([&] { store_.UnregisterModule(module_); });
   }
@@ -70,8 +71,14 @@ std::unique_ptr<ModuleTrace> MakeModuleTrace() noexcept {
 
 const std::unique_ptr<ModuleTrace> g_moduleTrace = MakeModuleTrace();
 
+void TraceOfLayerBelow(const TraceSource& source, UINT level, const std::string& text) {
+  TraceMessage(TraceLocation(source.function, source.file, source.line), g_traceGeneral, level,
+               "%s", text.c_str());
+}
+
 bool InitTrace() noexcept {
   return g_moduleTrace && GuardApi([] {
+           SetTraceListener(TraceOfLayerBelow);
            if (!g_moduleTrace->Configure()) return;
            SetDamageListener([](const std::string& line) { g_moduleTrace->TraceWrite(line); });
          });

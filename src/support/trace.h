@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/text.h"
+#include "base/trace_listener.h"
 
 // TRACE(kTraceWarning, "Check cont name %s.\n", name.c_str()). The text carries its own line end.
 #define TRACE(level, ...)                                                                    \
@@ -13,11 +14,6 @@
                           ::Dedidav::g_traceGeneral, level, __VA_ARGS__)
 
 namespace Dedidav {
-
-// A line is written when its level is not above the one that is configured.
-constexpr UINT kTraceError = 1;
-constexpr UINT kTraceWarning = 2;
-constexpr UINT kTraceDetail = 4;
 
 // A group of lines that is switched on and off together.
 class TraceCategory {

@@ -3,4 +3,4 @@
 from . import wine
 from .enrollment import Applicant
 from .pki import Authority, Identity, openssl
-from .profile import BUILD, HKCU, HKLM, Profile, Scenario
+from .profile import BUILD, HKCU, HKLM, Profile, Scenario, built_version

@@ -3,6 +3,7 @@
 import base64
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -16,6 +17,12 @@ SUPPORT = Path(__file__).parent
 BUILD = Path(os.environ["ZAVUZED_BUILD"])
 HKCU = "HKEY_CURRENT_USER"
 HKLM = "HKEY_LOCAL_MACHINE"
+
+
+def built_version():
+    """The version that the build gives the module, as major.minor.patch."""
+    cache = (BUILD / "CMakeCache.txt").read_text()
+    return re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(.+)$", cache, re.MULTILINE)[1]
 
 
 def _to_json(value):
