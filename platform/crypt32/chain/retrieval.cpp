@@ -69,6 +69,7 @@ CrlHandle Duplicate(const CrlHandle& crl) { return CrlHandle(CertDuplicateCRLCon
 
 std::vector<CertHandle> Duplicate(const std::vector<CertHandle>& certificates) {
   std::vector<CertHandle> copies;
+  copies.reserve(certificates.size());
   for (const CertHandle& one : certificates) {
     copies.emplace_back(CertDuplicateCertificateContext(one.get()));
   }
