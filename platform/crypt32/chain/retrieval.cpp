@@ -76,8 +76,9 @@ std::vector<CertHandle> Duplicate(const std::vector<CertHandle>& certificates) {
   return copies;
 }
 
-// What the process fetched lately, by address, so that a page that checks many certificates of one
-// authority, or a message with many signers, does not download the same thing again and again.
+// What the process fetched lately, by what was asked, so that a page that checks many certificates
+// of one authority, or a message with many signers, does not download the same thing again and
+// again.
 template <class Item>
 class Recent {
  public:
@@ -174,16 +175,16 @@ auto Retrieval::Try(const std::string& address, Fetch fetch) -> decltype(fetch()
 
 CrlHandle Retrieval::AskResponder(const std::string& address, X509* certificate, X509* issuer) {
   static Recent<CrlHandle> recent;
-  const OcspRequest request(certificate, issuer);
-  const std::string key = address + '\n' + ToHex(request.EncodedId());
-  if (std::optional<CrlHandle> known = recent.Find(key)) return std::move(*known);
   return Try(address, [&] {
+    const OcspRequest request(certificate, issuer);
+    const std::string question = address + '\n' + ToHex(request.EncodedId());
+    if (std::optional<CrlHandle> known = recent.Find(question)) return std::move(*known);
     const Bytes response = request.TakeResponse(HttpPost(
         address, "application/ocsp-request", request.Encode(), {kMaxOcspReplySize, timeLimit_}));
     const TimePoint now = CurrentTime();
     const std::optional<TimePoint> nextUpdate = OcspNextUpdate(response);
     CrlHandle wrapped = WrapOcspResponse(response);
-    recent.Keep(key, Duplicate(wrapped),
+    recent.Keep(question, Duplicate(wrapped),
                 nextUpdate ? std::min(*nextUpdate, now + kMaxOcspLifetime) : now + kRecentLifetime);
     return wrapped;
   });
