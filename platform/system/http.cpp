@@ -2,7 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <map>
+#include <mutex>
+
 #include "base/handle.h"
+#include "base/network_budget.h"
 #include "system/loaded_library.h"
 
 namespace Dedidav::Platform {
@@ -41,6 +45,7 @@ HRESULT ErrorOf(CURLcode code) {
     case CURLE_OPERATION_TIMEDOUT:
       return ERROR_TIMEOUT;
     case CURLE_WRITE_ERROR:
+    case CURLE_FILESIZE_EXCEEDED:
       return ERROR_FILE_TOO_LARGE;
     case CURLE_TOO_MANY_REDIRECTS:
       return ERROR_BAD_NET_RESP;
@@ -59,6 +64,7 @@ class Request {
     Set(CURLOPT_FOLLOWLOCATION, 1L);
     Set(CURLOPT_MAXREDIRS, kMaxRedirects);
     Set(CURLOPT_TIMEOUT_MS, static_cast<long>(limits.time.count()));
+    Set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.size));  // if it is announced
     Set(CURLOPT_NOSIGNAL, 1L);  // the signals are the browser's
     Set(CURLOPT_WRITEFUNCTION, &Receive);
     Set(CURLOPT_WRITEDATA, this);
@@ -105,17 +111,69 @@ class Request {
   Bytes reply_;
 };
 
+// A page can name one silent server in every signature of a message, or in each of its calls.
+class FailedAddresses {
+ public:
+  std::optional<HRESULT> Find(const std::string& address) {
+    const std::lock_guard lock(mutex_);
+    const auto found = failures_.find(address);
+    if (found == failures_.end()) return std::nullopt;
+    if (found->second.until > Clock::now()) return found->second.failure;
+    failures_.erase(found);
+    return std::nullopt;
+  }
+
+  void Keep(const std::string& address, HRESULT failure) {
+    const Clock::time_point now = Clock::now();
+    const std::lock_guard lock(mutex_);
+    std::erase_if(failures_, [&](const auto& entry) { return entry.second.until <= now; });
+    failures_[address] = {failure, now + kMemory};
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::minutes kMemory{1};
+
+  struct Failure {
+    HRESULT failure;
+    Clock::time_point until;
+  };
+
+  std::mutex mutex_;
+  std::map<std::string, Failure> failures_;
+};
+
+// An address that failed is not asked again for a while, and the wait is cut to what is left of
+// the call's time. A server that was given less than its full time has not been proved silent.
+template <class Prepare>
+Bytes Exchange(const std::string& address, HttpLimits limits, Prepare prepare) {
+  static FailedAddresses failed;
+  if (const std::optional<HRESULT> failure = failed.Find(address)) Throw(*failure);
+  const std::optional<std::chrono::milliseconds> left = NetworkTimeLeft();
+  const bool isCut = left && *left < limits.time;
+  if (isCut) limits.time = *left;
+  Require(limits.time.count() > 0, HRESULT_FROM_WIN32(ERROR_TIMEOUT));
+
+  Request request(address, limits);
+  prepare(request);
+  Bytes reply;
+  const HRESULT result = Guard([&] { reply = request.Perform(); });
+  if (result != S_OK && !(isCut && result == HRESULT_FROM_WIN32(ERROR_TIMEOUT))) {
+    failed.Keep(address, result);
+  }
+  CheckHr(result);
+  return reply;
+}
+
 }  // namespace
 
 Bytes HttpGet(const std::string& address, const HttpLimits& limits) {
-  return Request(address, limits).Perform();
+  return Exchange(address, limits, [](Request&) {});
 }
 
 Bytes HttpPost(const std::string& address, std::string_view contentType, ByteView body,
                const HttpLimits& limits) {
-  Request request(address, limits);
-  request.SetBody(contentType, body);
-  return request.Perform();
+  return Exchange(address, limits, [&](Request& request) { request.SetBody(contentType, body); });
 }
 
 }  // namespace Dedidav::Platform

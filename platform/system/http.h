@@ -2,6 +2,10 @@
 //
 // Failures are thrown: ERROR_INVALID_NETNAME for a bad address, ERROR_CONNECTION_UNAVAIL,
 // ERROR_TIMEOUT, ERROR_FILE_TOO_LARGE, and ERROR_BAD_NET_RESP for any status but 200.
+//
+// Within a call of a page, the time of each exchange comes out of the call's budget, and once that
+// is spent ERROR_TIMEOUT is thrown without connecting. An address that failed throws the same
+// failure again, at once, for a minute, in the whole process.
 #pragma once
 
 #include <chrono>

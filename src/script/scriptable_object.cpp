@@ -1,6 +1,7 @@
 #include "script/scriptable_object.h"
 
 #include "base/bytes.h"
+#include "base/network_budget.h"
 #include "script/error_path.h"
 
 namespace Dedidav {
@@ -18,6 +19,7 @@ ScriptableObject* Behind(NPObject* header) { return static_cast<ScriptableObject
 template <class Operation>
 bool Dispatch(NPObject* header, Operation operation) noexcept {
   try {
+    const NetworkCall call;
     SetLastError(ERROR_SUCCESS);  // a failure must not be blamed on an earlier call
     return operation(*Behind(header));
   } catch (...) {

@@ -1,16 +1,38 @@
 """Revocation by stored CRLs, distribution points and OCSP, with servers that lie or fail."""
 
+import os
 import time
-from datetime import timedelta
+from datetime import datetime, timedelta, timezone
 
 from chain_scenario import *
-from support import openssl
+from support import der, openssl
 from support.services import *
 
 HOUR = 3600
 CERT_E_REVOKED = 0x800B010C
 CERT_E_REVOCATION_FAILURE = 0x800B010E
 STALE = {"starts": timedelta(days=-2), "ends": timedelta(days=-1)}
+SANITIZED = bool(os.environ.get("ZAVUZED_SANITIZERS"))
+CRL_LIMIT = 16 << 20
+SHA256_WITH_RSA = "1.2.840.113549.1.1.11"
+
+
+def long_crl(authority, size, revoked):
+    """A CRL of about `size` bytes by `authority`, an RSA one, that lists `revoked` last. openssl
+    would take minutes to make it."""
+    entry_size = 23  # a four-byte serial number and a UTCTime
+    now = (datetime.now(timezone.utc) - timedelta(minutes=5)).strftime("%y%m%d%H%M%SZ").encode()
+    date = der.Element(0x17, now).der
+    entries = b"".join(der.Element(0x30, der.Element(0x02, (0x10000000 + i).to_bytes(4, "big")).der + date).der
+                       for i in range(size // entry_size))
+    last = der.Element(0x30, [der.parse(revoked.der)[0][1], der.Element(0x17, now)]).der
+    algorithm = der.Element(0x30, [der.oid(SHA256_WITH_RSA), der.Element(0x05, b"")])
+    next_update = (datetime.now(timezone.utc) + timedelta(days=1)).strftime("%Y%m%d%H%M%SZ").encode()
+    body = der.Element(0x30, [der.Element(0x02, b"\x01"), algorithm, der.parse(authority.der)[0][5],
+                              der.Element(0x17, now), der.Element(0x18, next_update),
+                              der.Element(0x30, entries + last)]).der
+    signature = openssl("dgst", "-sha256", "-sign", authority.key, input=body)
+    return der.Element(0x30, body + algorithm.der + der.Element(0x03, b"\0" + signature).der).der
 
 
 class Revocation(ChainScenario):
@@ -73,6 +95,21 @@ class Revocation(ChainScenario):
         named = self.server.revocation_pointers(self.root, ocsp=False)
         self.check({name: case(self.root.issue(name, extensions=named), [0, 0]) for name in "AB"})
         self.assertEqual(len(self.server.requests), 1)
+
+    def test_the_size_of_a_crl(self):
+        root = Authority("Long Root", kind="rsa")
+        self.profile.trust(root)
+        cases = {}
+        for name, size, bits in [("beyond the limit", CRL_LIMIT + 1024, UNKNOWN | OFFLINE),
+                                 ("within it", CRL_LIMIT - 1024, REVOKED)]:
+            served = []
+            leaf = root.issue(name, extensions=pointers(self.server.add(lambda _, served=served: served[0])))
+            served.append(long_crl(root, size, leaf))
+            cases[name] = case(leaf, [bits, 0])
+        found, peak = self.profile.run_measured("validate.js", {"cases": {name: given for name, (_, given) in cases.items()}})
+        self.assertEqual(found, {name: bits for name, (bits, _) in cases.items()})
+        if not SANITIZED:
+            self.assertLess(peak, 256 << 20)
 
     def test_ocsp_answers(self):
         root, honest = self.root, ocsp_responder(self.root)

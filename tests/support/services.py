@@ -11,6 +11,7 @@ A service is a function from a request's body to the reply's, and `Server.add` g
 import os
 import tempfile
 import threading
+import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from pathlib import Path
 
@@ -90,6 +91,32 @@ def never_answers(_):
 def oversize(_):
     """A reply without end."""
     return iter(lambda: bytes(1 << 16), None)
+
+
+def trickle(_):
+    """A reply of a byte a second, without end."""
+
+    def bytes_slowly():
+        while True:
+            yield b"0"
+            time.sleep(1)
+
+    return bytes_slowly()
+
+
+def delayed(service, seconds):
+    """The service's reply, once so many seconds have passed. Other services answer meanwhile."""
+
+    def reply(request):
+        answer = service(request)
+
+        def later():
+            time.sleep(seconds)
+            yield answer
+
+        return later()
+
+    return reply
 
 
 def redirect(address):

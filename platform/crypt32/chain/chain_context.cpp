@@ -124,7 +124,11 @@ BOOL CertGetCertificateChain(HCERTCHAINENGINE engine, PCCERT_CONTEXT certificate
     RequireSupported(*parameters, flags);
     const ChainTime when(time);
     ChainSources sources(certificate, additionalStore);
-    RevocationChecker revocation(sources, when, RetrievalFor(*parameters, flags));
+    std::optional<Retrieval> retrieval = RetrievalFor(*parameters, flags);
+    if (retrieval) {
+      Guard([&] { retrieval->FetchMissingIssuers(certificate, sources); });  // a failure adds none
+    }
+    RevocationChecker revocation(sources, when, retrieval ? &*retrieval : nullptr);
     const Path path = FindBestPath(certificate, sources, when.moment(), [&](Path& candidate) {
       CheckUsage(candidate, parameters->RequestedUsage.Usage);
       if (flags & CERT_CHAIN_REVOCATION_CHECK_CHAIN_EXCLUDE_ROOT) revocation.Check(candidate);

@@ -76,6 +76,11 @@ OcspRequest::OcspRequest(X509* certificate, X509* issuer)
 
 Bytes OcspRequest::Encode() const { return Ossl::Serialize(i2d_OCSP_REQUEST, request_.get()); }
 
+Bytes OcspRequest::EncodedId() const {
+  OCSP_ONEREQ* const only = OCSP_request_onereq_get0(request_.get(), 0);
+  return Ossl::Serialize(i2d_OCSP_CERTID, OCSP_onereq_get0_id(only));
+}
+
 // A response without a nonce will do: responders may make theirs in advance (RFC 5019, 4), and its
 // dates limit a replay.
 Bytes OcspRequest::TakeResponse(ByteView reply) const {
@@ -85,6 +90,19 @@ Bytes OcspRequest::TakeResponse(ByteView reply) const {
   const BasicResponse basic(Ossl::Check(OCSP_response_get1_basic(response.get()), kBadReply));
   Require(OCSP_check_nonce(request_.get(), basic.get()) != kNoncesDiffer, kBadReply);
   return Ossl::Serialize(i2d_OCSP_BASICRESP, basic.get());
+}
+
+std::optional<TimePoint> OcspNextUpdate(ByteView basicResponse) {
+  const auto response = Ossl::Parse<BasicResponse>(d2i_OCSP_BASICRESP, basicResponse);
+  std::optional<TimePoint> earliest;
+  for (int i = 0; i < OCSP_resp_count(response.get()); ++i) {
+    ASN1_GENERALIZEDTIME* nextUpdate = nullptr;
+    OCSP_single_get0_status(OCSP_resp_get0(response.get(), i), nullptr, nullptr, nullptr,
+                            &nextUpdate);
+    if (nextUpdate != nullptr)
+      earliest = std::min(earliest.value_or(TimeOf(nextUpdate)), TimeOf(nextUpdate));
+  }
+  return earliest;
 }
 
 OcspVerdict CheckAgainstOcsp(X509* certificate, X509* issuer, ByteView basicResponse,

@@ -5,6 +5,8 @@
 
 #include <openssl/ocsp.h>
 
+#include <optional>
+
 namespace Dedidav::Platform {
 
 // A request about one certificate, with a nonce of its own.
@@ -13,6 +15,9 @@ class OcspRequest {
   OcspRequest(X509* certificate, X509* issuer);
 
   Bytes Encode() const;
+
+  // The DER of the CertID that it asks about, which names the certificate and its issuer.
+  Bytes EncodedId() const;
 
   // The BasicOCSPResponse in a reply, still unverified. Throws for a refusal, and for the reply to
   // another request.
@@ -28,6 +33,10 @@ struct OcspVerdict {
   // The responder that the issuer has authorised, if that may itself be revoked.
   Ossl::Certificate revocableResponder;
 };
+
+// The earliest nextUpdate of a BasicOCSPResponse's answers; nothing if none has one. Throws if it
+// is malformed.
+std::optional<TimePoint> OcspNextUpdate(ByteView basicResponse);
 
 // What a BasicOCSPResponse says about `certificate`: unknown unless it is fresh and signed by
 // `issuer` or by a responder of the issuer's. Throws if it is malformed.

@@ -1,4 +1,4 @@
-// Fetching revocation evidence from the servers that a certificate names.
+// Fetching revocation evidence and missing issuers from the servers that a certificate names.
 #pragma once
 
 #include <chrono>
@@ -8,6 +8,7 @@
 
 #include "base/crypt_handles.h"
 #include "crypt32/chain/pkix.h"
+#include "crypt32/chain/sources.h"
 
 namespace Dedidav::Platform {
 
@@ -16,7 +17,8 @@ std::vector<std::string> OcspAddresses(X509* certificate);
 std::vector<std::string> CrlAddresses(X509* certificate);
 std::vector<std::string> DeltaCrlAddresses(X509* certificate, X509_CRL* base);
 
-// Serves one chain: an address that has failed is not waited for again.
+// Serves one chain: an address that has failed is not waited for again. What the process fetched
+// lately is reused: CRLs and issuers for a minute, OCSP answers until their nextUpdate.
 class Retrieval {
  public:
   explicit Retrieval(std::chrono::milliseconds timeLimit) : timeLimit_(timeLimit) {}
@@ -25,12 +27,18 @@ class Retrieval {
   CrlHandle AskResponder(const std::string& address, X509* certificate, X509* issuer);
   CrlHandle FetchCrl(const std::string& address);
 
+  // Adds to the `sources` the issuers that the certificate's authority information names, and
+  // theirs in turn, while no store holds one. Only http is followed.
+  void FetchMissingIssuers(PCCERT_CONTEXT certificate, ChainSources& sources);
+
   // Whether a server that the certificate names gave no usable reply.
   bool FailedFor(X509* certificate) const;
 
  private:
   template <class Fetch>
-  CrlHandle Try(const std::string& address, Fetch fetch);
+  auto Try(const std::string& address, Fetch fetch) -> decltype(fetch());
+
+  std::vector<CertHandle> FetchIssuers(const std::string& address);
 
   std::chrono::milliseconds timeLimit_;
   std::set<std::string> failed_;

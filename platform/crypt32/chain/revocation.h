@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <optional>
 #include <vector>
 
 #include "crypt32/chain/crl_check.h"
@@ -14,9 +13,8 @@ namespace Dedidav::Platform {
 class RevocationChecker {
  public:
   // Without a `retrieval`, no server is asked.
-  RevocationChecker(ChainSources& sources, const ChainTime& time,
-                    std::optional<Retrieval> retrieval)
-      : sources_(sources), time_(time), retrieval_(std::move(retrieval)) {}
+  RevocationChecker(ChainSources& sources, const ChainTime& time, Retrieval* retrieval)
+      : sources_(sources), time_(time), retrieval_(retrieval) {}
 
   // Gives every element but the root its finding, and the errors that follow from it.
   void Check(Path& path);
@@ -49,7 +47,7 @@ class RevocationChecker {
 
   ChainSources& sources_;
   const ChainTime& time_;
-  std::optional<Retrieval> retrieval_;
+  Retrieval* retrieval_;
   std::vector<X509*> signersInQuestion_;
   int effortLeft_ = kMaxEffort;
 };

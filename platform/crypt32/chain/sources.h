@@ -19,6 +19,9 @@ class ChainSources {
 
   bool IsInRoot(PCCERT_CONTEXT certificate) const;
 
+  // A certificate from outside the stores, which can never be a trusted root.
+  void AddFetched(CertHandle certificate) { certificates_.push_back(std::move(certificate)); }
+
   // CRLs and wrapped OCSP responses.
   std::vector<PCCRL_CONTEXT> Evidence();
   void AddEvidence(CrlHandle evidence);

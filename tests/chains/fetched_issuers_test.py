@@ -1,0 +1,37 @@
+"""An issuer that no store holds is fetched from the address that the certificate names for it."""
+
+from chain_scenario import *
+from support import openssl
+
+# A chain of the leaf alone, that found no issuer
+ALONE = [UNKNOWN | PARTIAL]
+
+
+class FetchedIssuers(ChainScenario):
+    def authority(self, name, parent):
+        return Authority(name, parent=parent, extensions=self.server.revocation_pointers(parent, ocsp=False))
+
+    def leaf_under(self, issuer, *served):
+        """A leaf whose caIssuers address serves `served`, one DER certificate or else a bundle."""
+        if len(served) == 1:
+            reply = served[0].der
+        else:
+            files = [word for each in served for word in ("-certfile", each.certificate)]
+            reply = openssl("crl2pkcs7", "-nocrl", *files, "-outform", "DER")
+        address = self.server.add(lambda _: reply)
+        return issuer.issue("Leaf", extensions={**self.server.revocation_pointers(issuer, ocsp=False),
+                                                "authorityInfoAccess": f"caIssuers;URI:{address}"})
+
+    def test_issuers_at_their_addresses(self):
+        intermediate = self.authority("Intermediate", self.root)
+        lower = self.authority("Lower", intermediate)
+        stranger = Authority("Stranger")
+        cases = {
+            "one certificate": case(self.leaf_under(intermediate, intermediate), [0, 0, 0]),
+            "a bundle": case(self.leaf_under(lower, lower, intermediate), [0, 0, 0, 0]),
+            "an untrusted root": case(self.leaf_under(stranger, stranger), [UNKNOWN, UNTRUSTED]),
+            "not the issuer": case(self.leaf_under(lower, intermediate), ALONE),
+        }
+        self.check(cases)
+        self.server.stop()
+        self.check({"with the server stopped": case(self.leaf_under(intermediate, intermediate), ALONE)})
