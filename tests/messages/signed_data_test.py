@@ -88,3 +88,20 @@ class SignedData(Signing):
             });
             """, keyless=self.intermediate.issue("keyless").der,
                       unhashable=self.intermediate.issue("unhashable", "ed25519").der)
+
+    def test_a_hash_is_co_signed_only_where_it_fits(self):
+        # Over other content than the held message has, or than a signer with the same hash signed
+        attached, detached = self.run_page("""
+            var GOST_94 = 100, GOST_256 = 101, other = 'b3RoZXI=';
+            output([false, true].map(function (detached) {
+              var data = signedData(input.content), bob = signerOf('bob');
+              data.SignCades(signerOf('alice'), BES, detached);
+              var others = [hashOf(other, GOST_256)].concat(detached ? [] : [hashOf(other, GOST_94)]);
+              others.forEach(function (hashed) {
+                fails(HASH_VALUE, function () { data.CoSignHash(hashed, bob, BES); });
+              });
+              equal(data.Signers.Count, 1, 'the held message is as it was');
+              return data.CoSignHash(hashOf(input.content, GOST_256), bob, BES);
+            }));""")
+        self.assertEqual(self.openssl_verify(b64decode(attached), False), 2)
+        self.assertEqual(self.openssl_verify(b64decode(detached), True), 2)
