@@ -4,6 +4,8 @@
 
 #include <gost_provider.h>
 
+#include <algorithm>
+
 #include "base/der.h"
 #include "base/sized_call.h"
 #include "cms/signer_info.h"
@@ -135,9 +137,9 @@ Bytes Replaced(ByteView element, ByteView inner, ByteView replacement) {
 
 // The place of `part` in `whole`; NTE_FAIL where it is not there.
 ByteView Find(ByteView whole, ByteView part) {
-  const auto found = std::ranges::search(whole, part);
-  Require(!found.empty(), NTE_FAIL);
-  return {found.begin(), found.end()};
+  const auto found = std::search(whole.begin(), whole.end(), part.begin(), part.end());
+  Require(found != whole.end(), NTE_FAIL);
+  return whole.subspan(std::size_t(found - whole.begin()), part.size());
 }
 
 // KeyAgreeRecipientInfo ::= [1] IMPLICIT SEQUENCE { version CMSVersion,
