@@ -108,4 +108,21 @@ void AddCoSigner(Cms::SignedData& message, const SignedContent& content,
   DropUnusedDigestAlgorithms(message, digestOids);
 }
 
+// Signers of other digest algorithms cannot tell: a digest says nothing of another.
+void AddDigestSigner(Cms::SignedData& message, const SignedContent& digest,
+                     const SignerRequest& request) {
+  const std::string digestOid = Signing::TrueDigestOid(request.digestOid);
+  const Bytes& given = digest.Digest(digestOid);
+  if (message.content) {
+    Require(Equal(SignedContent(*message.content).Digest(digestOid), given), CRYPT_E_HASH_VALUE);
+  }
+  for (DWORD i = 0; i < message.signers.size(); ++i) {
+    const Cms::SignerInfo signer = Cms::SignerAt(message, i);
+    if (signer.digestAlgorithm.oid == digestOid && !signer.signedAttributes.empty()) {
+      Signing::RequireSignedContent(signer, message.contentType, given);
+    }
+  }
+  AddNewSigner(message, digest, request);
+}
+
 }  // namespace Dedidav::Cades

@@ -25,4 +25,9 @@ void AddNewSigner(Cms::SignedData& message, const SignedContent& content,
 void AddCoSigner(Cms::SignedData& message, const SignedContent& content,
                  const SignerRequest& request);
 
+// The same over a ready digest, which gives CRYPT_E_HASH_VALUE when it is not that of the content
+// that the message holds, or not what a signer there with the same digest algorithm signed.
+void AddDigestSigner(Cms::SignedData& message, const SignedContent& digest,
+                     const SignerRequest& request);
+
 }  // namespace Dedidav::Cades

@@ -56,8 +56,11 @@ SignerRequest RequestOf(const Signer& signer, const CadesSignParams& params) {
           .unsignedAttributes = Platform::AttributesOf({signer.cUnauthAttr, signer.rgUnauthAttr})};
 }
 
+using AddSigner = void (*)(Cms::SignedData& message, const SignedContent& content,
+                           const SignerRequest& request);
+
 CRYPT_DATA_BLOB* Sign(const CadesSignMessageParams* params, Cms::SignedData message,
-                      const SignedContent& content) {
+                      const SignedContent& content, AddSigner add) {
   const CRYPT_SIGN_MESSAGE_PARA& signer = Given(Block(params).message);
   const SignerRequest request = RequestOf(signer, Block(params->cades));
   Require((signer.dwFlags & ~CMSG_DISPLAY_DATA_FLAGS) == 0 && signer.dwInnerContentType == 0 &&
@@ -66,14 +69,15 @@ CRYPT_DATA_BLOB* Sign(const CadesSignMessageParams* params, Cms::SignedData mess
   for (const PCCERT_CONTEXT certificate : std::span(signer.rgpMsgCert, signer.cMsgCert)) {
     AddIfAbsent(message.certificates, Signing::EncodingOf(&Given(certificate)));
   }
-  AddNewSigner(message, content, request);
+  add(message, content, request);
   return new BlobResult(Cms::Encode(message));
 }
 
 CRYPT_DATA_BLOB* SignHash(const CadesSignMessageParams* params, Cms::SignedData message,
                           const BYTE* hash, DWORD size) {
   const std::string digestOid = OidOf(Given(Block(params).message).HashAlgorithm);
-  return Sign(params, std::move(message), SignedContent(digestOid, Platform::InputOf(hash, size)));
+  return Sign(params, std::move(message), SignedContent(digestOid, Platform::InputOf(hash, size)),
+              AddDigestSigner);
 }
 
 Verdict VerifyAsAsked(const CadesVerifyMessageParams* params, const Cms::SignedData& message,
@@ -118,7 +122,7 @@ BOOL CadesSignMessage(const CadesSignMessageParams* params, BOOL detached, DWORD
     const Cms::Content content = ContentOf(count, contents, sizes);
     Cms::SignedData message;
     if (!detached) message.content = content;
-    out = Sign(params, std::move(message), SignedContent(content));
+    out = Sign(params, std::move(message), SignedContent(content), AddNewSigner);
   });
 }
 

@@ -15,10 +15,6 @@ namespace {
 
 constexpr char kGostUris[] = "urn:ietf:params:xml:ns:cpxmlsec:algorithms:";
 
-// The S-boxes with which enveloped messages encrypt in GOST 28147-89, which the document does not
-// name: a message with others is refused rather than written into a document that cannot open.
-constexpr char kGost28147Parameters[] = "1.2.643.7.1.2.5.1.1";
-
 constexpr char kGostR3411_94Parameters[] = "1.2.643.2.2.30.1";
 
 constexpr DWORD kKeyTransportVersion = 0;  // a recipient named by issuer and serial number
@@ -112,7 +108,7 @@ Bytes KeyTransportRecipient(PCCERT_CONTEXT recipient, ByteView encryptedKey) {
 
 Bytes CipherParameters(const ContentCipher& cipher, ByteView start) {
   if (cipher.namesSboxes) {
-    return Der::Sequence({Der::Octets(start), Der::Oid(kGost28147Parameters)});
+    return Der::Sequence({Der::Octets(start), Der::Oid(szOID_GOST_28147_SBOX_Z)});
   }
   return Der::Sequence({Der::Octets(start)});
 }
@@ -167,7 +163,9 @@ Envelope ReadEnvelope(ByteView message, const ContentCipher& cipher,
   const Bytes start = parameters.ReadOctets();
   Require(start.size() == cipher.start, NTE_BAD_ALGID);
   if (cipher.namesSboxes) {
-    Require(parameters.ReadOid() == kGost28147Parameters, NTE_BAD_ALGID);
+    // The document does not name the S-boxes: a message with others than those with which
+    // enveloped messages encrypt is refused rather than written into one that cannot open.
+    Require(parameters.ReadOid() == szOID_GOST_28147_SBOX_Z, NTE_BAD_ALGID);
   }
   envelope.cipherValue = start;
   if (const auto encrypted = content.ReadIf(Der::ContextPrimitive(0))) {

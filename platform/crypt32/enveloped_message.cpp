@@ -4,6 +4,8 @@
 
 #include <gost_provider.h>
 
+#include <algorithm>
+
 #include "base/der.h"
 #include "base/sized_call.h"
 #include "cms/signer_info.h"
@@ -111,6 +113,39 @@ Bytes MemoryContents(BIO* memory) {
   Bytes bytes(reinterpret_cast<BYTE*>(data), reinterpret_cast<BYTE*>(data) + size);
   Ossl::Check(BIO_reset(memory));
   return bytes;
+}
+
+// RFC 4490, 5.1: the parameters of GOST 28147-89 are Gost28147-89-Parameters ::= SEQUENCE {
+//   iv OCTET STRING (8), encryptionParamSet OBJECT IDENTIFIER }, naming its S-boxes.
+Bytes ContentAlgorithmOf(EVP_CIPHER_CTX* cipher) {
+  using Type = Ossl::Owned<ASN1_TYPE, ASN1_TYPE_free>;
+  const Type parameters(Ossl::Check(ASN1_TYPE_new()));
+  Ossl::Check(EVP_CIPHER_param_to_asn1(cipher, parameters.get()));
+  return Der::Sequence(
+      {Der::Oid(szOID_GOST_28147), Ossl::Serialize(i2d_ASN1_TYPE, parameters.get())});
+}
+
+// `element` (DER) with `inner`, one of the elements within it, changed to `replacement`, and the
+// lengths around it to fit.
+Bytes Replaced(ByteView element, ByteView inner, ByteView replacement) {
+  if (element.data() == inner.data() && element.size() == inner.size()) {
+    return ToBytes(replacement);
+  }
+  const Der::Element outer = Der::Reader(element).Read();
+  Bytes content;
+  for (Der::Reader children(outer.content); !children.AtEnd();) {
+    const ByteView child = children.Read().encoded;
+    const bool holds = inner.data() >= child.data() && inner.data() < child.data() + child.size();
+    Append(content, holds ? Replaced(child, inner, replacement) : child);
+  }
+  return Der::Encode(outer.tag, content);
+}
+
+// The place of `part` in `whole`; NTE_FAIL where it is not there.
+ByteView Find(ByteView whole, ByteView part) {
+  const auto found = std::search(whole.begin(), whole.end(), part.begin(), part.end());
+  Require(found != whole.end(), NTE_FAIL);
+  return whole.subspan(std::size_t(found - whole.begin()), part.size());
 }
 
 // KeyAgreeRecipientInfo ::= [1] IMPLICIT SEQUENCE { version CMSVersion,
@@ -274,15 +309,27 @@ void EnvelopedEncoder::Update(ByteView data, bool final) {
   if (!output_.streams() || (final && stream_ == nullptr && data.empty())) {
     Append(content_, data);
     if (!final) return;
-    static const BYTE kNothing = 0;
-    const BYTE* const start = content_.empty() ? &kNothing : content_.data();
-    const Ossl::Bio in(Ossl::Check(BIO_new_mem_buf(start, int(Size(content_)))));
-    Ossl::Check(CMS_final(cms_.get(), in.get(), nullptr, CMS_BINARY));
+    const Ossl::Bio chain(Ossl::Check(CMS_dataInit(cms_.get(), nullptr)));
+    NameSboxes(chain.get());
+    if (!content_.empty()) {
+      Ossl::Check(
+          BIO_write(chain.get(), content_.data(), int(Size(content_))) == int(Size(content_)),
+          NTE_FAIL);
+    }
+    Ossl::Check(BIO_flush(chain.get()));
+    Ossl::Check(CMS_dataFinal(cms_.get(), chain.get()));
     finished_ = true;
-    return output_.Write(Ossl::Serialize(i2d_CMS_ContentInfo, cms_.get()), true);
+    Bytes message = Ossl::Serialize(i2d_CMS_ContentInfo, cms_.get());
+    if (!writtenAlgorithm_.empty()) {
+      message = Replaced(message, Find(message, writtenAlgorithm_), trueAlgorithm_);
+    }
+    return output_.Write(message, true);
   }
   if (!data.empty()) {
-    if (stream_ == nullptr) stream_ = Ossl::Check(BIO_new_CMS(sink_.get(), cms_.get()));
+    if (stream_ == nullptr) {
+      stream_ = Ossl::Check(BIO_new_CMS(sink_.get(), cms_.get()));
+      NameSboxes(stream_);
+    }
     Ossl::Check(BIO_write(stream_, data.data(), int(Size(data))) == int(data.size()), NTE_FAIL);
   }
   if (final) {
@@ -292,7 +339,38 @@ void EnvelopedEncoder::Update(ByteView data, bool final) {
   Drain(final);
 }
 
-void EnvelopedEncoder::Drain(bool final) { output_.Write(MemoryContents(sink_.get()), final); }
+// The GOST engine takes the S-boxes of a new GOST 28147-89 cipher from its settings, which the
+// process's OpenSSL configuration or environment may set, and OpenSSL has written them into the
+// message before the cipher can be reached. The content is encrypted with set Z whatever they say,
+// and the algorithm that OpenSSL wrote is put right on its way out.
+void EnvelopedEncoder::NameSboxes(BIO* chain) {
+  if (EVP_CIPHER_get_nid(cipher_) != NID_id_Gost28147_89) return;
+  EVP_CIPHER_CTX* cipher = nullptr;
+  Ossl::Check(BIO_get_cipher_ctx(Ossl::Check(BIO_find_type(chain, BIO_TYPE_CIPHER)), &cipher));
+  Bytes written = ContentAlgorithmOf(cipher);
+  Ossl::Check(EVP_CIPHER_CTX_ctrl(cipher, EVP_CTRL_SET_SBOX, 0,
+                                  const_cast<char*>(szOID_GOST_28147_SBOX_Z)) > 0);
+  Bytes named = ContentAlgorithmOf(cipher);
+  if (written == named) return;
+  writtenAlgorithm_ = std::move(written);
+  trueAlgorithm_ = std::move(named);
+}
+
+// A stream's first output holds everything up to its content, in which the lengths around the
+// algorithm are indefinite.
+void EnvelopedEncoder::Drain(bool final) {
+  Bytes made = MemoryContents(sink_.get());
+  if (!writtenAlgorithm_.empty() && !made.empty()) {
+    const ByteView written = Find(made, writtenAlgorithm_);
+    const auto at = std::size_t(written.data() - made.data());
+    Bytes mended(made.begin(), made.begin() + long(at));
+    Append(mended, trueAlgorithm_);
+    Append(mended, ByteView(made).subspan(at + written.size()));
+    made = std::move(mended);
+    writtenAlgorithm_.clear();
+  }
+  output_.Write(made, final);
+}
 
 void EnvelopedEncoder::GetParam(DWORD parameter, DWORD /*index*/, void* data, DWORD* size) const {
   Require(parameter == CMSG_CONTENT_PARAM, CRYPT_E_INVALID_MSG_TYPE);

@@ -25,6 +25,7 @@ class EnvelopedEncoder : public MessageBody {
   }
 
  private:
+  void NameSboxes(BIO* chain);
   void Drain(bool final);
 
   MessageOutput& output_;
@@ -34,6 +35,10 @@ class EnvelopedEncoder : public MessageBody {
   BIO* stream_ = nullptr;  // writes through to sink_
   Bytes content_;          // when it does not stream
   bool finished_ = false;
+
+  // The content's AlgorithmIdentifier as OpenSSL wrote it, and as it is; none while they agree.
+  Bytes writtenAlgorithm_;
+  Bytes trueAlgorithm_;
 };
 
 // Decrypts the content with the key of one recipient.

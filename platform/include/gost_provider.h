@@ -64,6 +64,8 @@ constexpr char szOID_GOST_2015_128_CTR_ACPKM[] = "1.2.643.7.1.1.5.2.1";
 constexpr char szOID_GOST_2015_128_CTR_ACPKM_OMAC[] = "1.2.643.7.1.1.5.2.2";
 // The S-box set A of RFC 4357, with which GOST 28147-89 wraps keys and computes its MAC.
 constexpr char szOID_GOST_28147_SBOX_A[] = "1.2.643.2.2.31.1";
+// The S-box set Z of RFC 7836, with which GOST 28147-89 encrypts content and symmetric keys here.
+constexpr char szOID_GOST_28147_SBOX_Z[] = "1.2.643.7.1.2.5.1.1";
 // The unprotected attribute of an enveloped message that holds the MAC of an OMAC cipher.
 constexpr char szOID_GOST_CMS_MAC_ATTRIBUTE[] = "1.2.643.7.1.0.6.1.1";
 

@@ -11,9 +11,14 @@ namespace Dedidav::Ossl {
 namespace {
 
 // The engine is never unloaded: keys that it made may live until the process ends.
+//
+// The process's OpenSSL configuration is loaded, as OpenSSL would load it at the first use of the
+// application that loaded us: the first call decides for the whole process, so leaving it out here
+// would leave it out for that application too. What it may set in the GOST engine (the S-boxes of
+// GOST 28147-89 above all) is never relied on: the code that uses the engine names its parameters.
 void LoadGostEngine() {
-  Check(OPENSSL_init_crypto(OPENSSL_INIT_ENGINE_DYNAMIC | OPENSSL_INIT_ADD_ALL_CIPHERS |
-                                OPENSSL_INIT_ADD_ALL_DIGESTS,
+  Check(OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG | OPENSSL_INIT_ENGINE_DYNAMIC |
+                                OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_ADD_ALL_DIGESTS,
                             nullptr),
         NTE_PROVIDER_DLL_FAIL);
   const Owned<ENGINE, ENGINE_free> engine(Check(ENGINE_by_id("gost"), NTE_PROVIDER_DLL_FAIL));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gost_provider.h>
+
 #include <string>
 #include <string_view>
 
@@ -65,7 +67,7 @@ class CPPCadesNVHashedDataObject {
 
   HashAlgorithm algorithm_ = HashAlgorithm::kGost94;
   ContentEncoding dataEncoding_ = ContentEncoding::kUtf16;
-  ALG_ID algId_ = 0;
+  ALG_ID algId_ = CALG_GOST_HASH_94;  // what the default algorithm hashes with
   SecretBytes hmacKey_;
   CBlob value_;
 

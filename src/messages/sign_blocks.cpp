@@ -44,12 +44,12 @@ void CadesBlock::UseTsa(WString addresses) {
   params_.tsa = &tsa_;
 }
 
-SignBlock::SignBlock(const CPPCadesNVSignerObject& signer, DWORD type, std::string hashOid,
-                     DWORD flags)
+SignBlock::SignBlock(const CPPCadesNVSignerObject& signer, DWORD type,
+                     const std::function<std::string()>& hashOidOf, DWORD flags)
     : signedAttributes_(signer.signedAttributes().GetCryptAttributes()),
       unsignedAttributes_(signer.unsignedAttributes().GetCryptAttributes()),
       included_(GetChainCertificatesToInclude(signer)),
-      hashOid_(std::move(hashOid)),
+      hashOid_(hashOidOf()),
       cades_(type, signer) {
   for (const ATL2::CCertContext& included : included_) includedContexts_.push_back(included.get());
   FillCommonFields(message_, hashOid_, signedAttributes_, unsignedAttributes_);
@@ -61,15 +61,14 @@ SignBlock::SignBlock(const CPPCadesNVSignerObject& signer, DWORD type, std::stri
 }
 
 CoSignBlock::CoSignBlock(const CPPCadesNVSignerObject& signer, DWORD type)
-    : signedAttributes_(signer.signedAttributes().GetCryptAttributes()),
+    : hashOid_(signer.GetHashAlgorithmOid()),
+      provider_(AcquireCertificatePrivateKey(signer.context().get(), 0, &signer_.dwKeySpec)),
+      signedAttributes_(signer.signedAttributes().GetCryptAttributes()),
       unsignedAttributes_(signer.unsignedAttributes().GetCryptAttributes()),
-      hashOid_(signer.GetHashAlgorithmOid()),
       cades_(type, signer) {
-  const PCCERT_CONTEXT certificate = cades_.get()->signerCertificate;
   FillCommonFields(signer_, hashOid_, signedAttributes_, unsignedAttributes_);
-  provider_ = AcquireCertificatePrivateKey(certificate, 0, &signer_.dwKeySpec);
   signer_.hCryptProv = provider_.get();
-  signer_.pCertInfo = certificate->pCertInfo;
+  signer_.pCertInfo = cades_.get()->signerCertificate->pCertInfo;
 }
 
 }  // namespace Dedidav::PKI::CAdES

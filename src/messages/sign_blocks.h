@@ -2,6 +2,8 @@
 // that its block points to. They hold for as long as the signer does not change.
 #pragma once
 
+#include <functional>
+
 #include "messages/signer.h"
 #include "nvcms/nvcms.h"
 
@@ -31,10 +33,12 @@ class CadesBlock {
   CadesSignParams params_{};
 };
 
-// For a signature that the library returns in an encoded message.
+// For a signature that the library returns in an encoded message. The hash algorithm is asked
+// for after the certificates to include, whose faults are reported first.
 class SignBlock {
  public:
-  SignBlock(const CPPCadesNVSignerObject& signer, DWORD type, std::string hashOid, DWORD flags);
+  SignBlock(const CPPCadesNVSignerObject& signer, DWORD type,
+            const std::function<std::string()>& hashOidOf, DWORD flags);
 
   const CadesSignMessageParams* get() const { return &params_; }
 
@@ -49,7 +53,8 @@ class SignBlock {
   CadesSignMessageParams params_{sizeof params_, &message_, cades_.get()};
 };
 
-// For a signature that the library adds to a decoded message.
+// For a signature that the library adds to a decoded message. The co-signer's hash algorithm and
+// key come first, then its attributes, and the CAdES type last.
 class CoSignBlock {
  public:
   CoSignBlock(const CPPCadesNVSignerObject& signer, DWORD type);
@@ -57,12 +62,12 @@ class CoSignBlock {
   const CadesCosignParams* get() const { return &params_; }
 
  private:
+  std::string hashOid_;
+  CMSG_SIGNER_ENCODE_INFO signer_{};
+  CCryptProv provider_;
   CryptAttributes signedAttributes_;
   CryptAttributes unsignedAttributes_;
-  std::string hashOid_;
   CadesBlock cades_;
-  CCryptProv provider_;
-  CMSG_SIGNER_ENCODE_INFO signer_{};
   CadesCosignParams params_{sizeof params_, &signer_, cades_.get()};
 };
 

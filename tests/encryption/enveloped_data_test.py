@@ -3,6 +3,7 @@
 import base64
 import hashlib
 import os
+import re
 import subprocess
 from pathlib import Path
 
@@ -19,6 +20,15 @@ INVALID_STATE, NO_DECRYPT_CERT, NTE_BAD_DATA = 0x8007139F, 0x8009200C, 0x8009000
 NTE_BAD_PUBLIC_KEY = 0x80090015
 ASN1_CORRUPT = 0x80093103
 DEEP = 300_000  # levels of nesting, far past what a stack holds when each costs a call
+
+# RFC 4490, 5.1: GOST 28147-89 and its parameters, an IV and the OID of the S-boxes
+GOST28147_CONTENT = re.compile(rb"\x06\x06\x2a\x85\x03\x02\x02\x15\x30.\x04\x08.{8}\x06(.)", re.S)
+SBOXES_Z = der.oid("1.2.643.7.1.2.5.1.1").content
+
+
+def content_sboxes(message):
+    found = GOST28147_CONTENT.search(message)
+    return message[found.end():found.end() + found[1][0]]
 
 ENCRYPT = """
     var envelope = create('Zidariz.NVEnvelopedData');
@@ -129,6 +139,8 @@ class EnvelopedData(Scenario):
                 whole = self.encrypt(data, cipher, ["gost256", "gost512", "rsa"])
                 streamed = self.stream_encrypt(data, cipher, ["gost512", "gost256"], 8)
                 self.assertEqual(streamed[:2], b"\x30\x80")  # indefinite lengths
+                if cipher == 25:  # whatever the GOST engine's settings say
+                    self.assertEqual([content_sboxes(whole), content_sboxes(streamed)], [SBOXES_Z] * 2)
                 for message, kinds in (whole, ["gost256", "gost512", "rsa"]), (streamed, ["gost256", "gost512"]):
                     for kind in kinds:
                         self.assertEqual(self.openssl_decrypt(message, kind), data, kind)

@@ -71,3 +71,37 @@ class SignedData(Signing):
                 self.assertEqual([self.openssl_verify(b64decode(text), True) for text in result["messages"]], [3, 1])
                 self.assertEqual((result["next"], [dialog["kind"] for dialog in self.profile.dialogs()]),
                                  (next_code, ["GETPIN"] * pins))
+
+    def test_each_check_in_its_turn(self):
+        self.run_page("""
+            var keyless = {Certificate: certificateOf(input.keyless), Options: 2};
+            var unhashable = {Certificate: certificateOf(input.unhashable), Options: 3};
+            var data = signedData(input.content);
+            test('the certificates to include before the hash algorithm', function () {
+              fails(0x80070490, function () { data.SignCades(signerOf('alice', {Certificate: unhashable.Certificate}), BES); });
+              fails(E.UNEXPECTED, function () { data.SignCades(signerOf('alice', unhashable), BES); });
+              fails(E.UNEXPECTED, function () { data.SignHash(hashOf(input.content, 110), signerOf('alice', {Options: 3}), BES); });
+            });
+            test('the key of a co-signer before the CAdES type', function () {
+              data.SignCades(signerOf('alice'), BES);
+              fails(0x8009200B, function () { data.CoSignCades(signerOf('alice', keyless), 2); });
+            });
+            """, keyless=self.intermediate.issue("keyless").der,
+                      unhashable=self.intermediate.issue("unhashable", "ed25519").der)
+
+    def test_a_hash_is_co_signed_only_where_it_fits(self):
+        # Over other content than the held message has, or than a signer with the same hash signed
+        attached, detached = self.run_page("""
+            var GOST_94 = 100, GOST_256 = 101, other = 'b3RoZXI=';
+            output([false, true].map(function (detached) {
+              var data = signedData(input.content), bob = signerOf('bob');
+              data.SignCades(signerOf('alice'), BES, detached);
+              var others = [hashOf(other, GOST_256)].concat(detached ? [] : [hashOf(other, GOST_94)]);
+              others.forEach(function (hashed) {
+                fails(HASH_VALUE, function () { data.CoSignHash(hashed, bob, BES); });
+              });
+              equal(data.Signers.Count, 1, 'the held message is as it was');
+              return data.CoSignHash(hashOf(input.content, GOST_256), bob, BES);
+            }));""")
+        self.assertEqual(self.openssl_verify(b64decode(attached), False), 2)
+        self.assertEqual(self.openssl_verify(b64decode(detached), True), 2)

@@ -16,6 +16,19 @@ class GostSignatures(SigningScenario):
             self.profile.install(identity)
             self.check_both_ways(identity, identity.digest)
 
+    def test_a_hashed_data_object_that_never_hashed(self):
+        # Before its first hash the object stands for GOST R 34.11-94, which a 2001 key signs with:
+        # what fails is finishing the hash, as reading its value does.
+        identity = self.root.issue("empty", "gost2001")
+        self.profile.install(identity)
+        self.page("""
+            var certificate = myCertificate(input.thumbprint), empty = create('Zidariz.HashedData');
+            var code = codeOf(function () { empty.Value; });
+            ok(code !== 0 && code !== 0x80090008, 'finishing fails with ' + code.toString(16));
+            fails(code, function () { raw.VerifyHash(empty, certificate, '00'); });
+            fails(code, function () { raw.SignHash(empty, certificate); });""", "md_gost94",
+                  thumbprint=identity.thumbprint)
+
     def test_new_keys_outlive_their_process(self):
         self.check_new_key(self.root, 75, 1, "md_gost94")
         self.check_new_key(self.root, 80, 2, "md_gost12_256")

@@ -15,6 +15,7 @@ KEY_KINDS = {
     "gost256": (["-algorithm", "gost2012_256", "-pkeyopt", "paramset:XA"], "md_gost12_256"),
     "gost512": (["-algorithm", "gost2012_512", "-pkeyopt", "paramset:A"], "md_gost12_512"),
     "rsa": (["-algorithm", "rsa", "-pkeyopt", "rsa_keygen_bits:2048"], "sha256"),
+    "ed25519": (["-algorithm", "ed25519"], None),  # a key that the module has no hash for
 }
 
 KEY_IDENTIFIERS = {"subjectKeyIdentifier": "hash", "authorityKeyIdentifier": "keyid"}

@@ -52,17 +52,17 @@ const EVP_CIPHER* CipherNamed(const char* name) {
   return Ossl::Check(EVP_get_cipherbyname(name), NTE_BAD_ALGID);
 }
 
+// The engine's own choice of S-boxes is a setting of the process's OpenSSL configuration, and so
+// never left to it.
 Ossl::CipherContext StartCipher(const EVP_CIPHER* cipher, ByteView key, const BYTE* iv,
-                                bool encrypt, const char* sBoxes = nullptr) {
+                                bool encrypt, const char* sBoxes = szOID_GOST_28147_SBOX_Z) {
   Ossl::CipherContext context(Ossl::Check(EVP_CIPHER_CTX_new()));
   Ossl::Check(EVP_CipherInit_ex(context.get(), cipher, nullptr, nullptr, nullptr, encrypt));
   if (EVP_CIPHER_get_nid(cipher) == NID_id_Gost28147_89 ||
       std::string_view(EVP_CIPHER_get0_name(cipher)).starts_with("gost89")) {
     NoKeyMeshing(context.get());
-    if (sBoxes != nullptr) {
-      Ossl::Check(
-          EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_SET_SBOX, 0, const_cast<char*>(sBoxes)) > 0);
-    }
+    Ossl::Check(
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_SET_SBOX, 0, const_cast<char*>(sBoxes)) > 0);
   }
   Ossl::Check(EVP_CipherInit_ex(context.get(), nullptr, nullptr, key.data(), iv, encrypt));
   Ossl::Check(EVP_CIPHER_CTX_set_padding(context.get(), 0));

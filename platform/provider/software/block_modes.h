@@ -12,8 +12,9 @@ namespace Dedidav::Platform {
 // One block at a time, either way.
 class BlockCipher {
  public:
-  // `sBoxes`, the OID of GOST 28147-89's S-boxes, chooses them in place of the cipher's own.
-  BlockCipher(const CipherAlgorithm& cipher, ByteView key, const char* sBoxes = nullptr);
+  // `sBoxes` is the OID of GOST 28147-89's S-boxes.
+  BlockCipher(const CipherAlgorithm& cipher, ByteView key,
+              const char* sBoxes = szOID_GOST_28147_SBOX_Z);
 
   std::size_t size() const { return size_; }
   void Encrypt(const BYTE* in, BYTE* out) { Transform(encrypt_, in, out); }
