@@ -31,6 +31,8 @@ constexpr int kMaxXPathNesting = 64;
 
 DocumentHandle Parse(ByteView text, int options) {
   Require(text.size() <= std::size_t{INT_MAX}, NTE_BAD_DATA);
+  // The parser's own errors are off by its options, but not those of converting the encoding.
+  const QuietErrors quiet;
   DocumentHandle document(Libxml2().xmlReadMemory(reinterpret_cast<const char*>(text.data()),
                                                   static_cast<int>(text.size()), nullptr, nullptr,
                                                   options));
