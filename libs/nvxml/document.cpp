@@ -21,10 +21,6 @@ constexpr int kBaseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOW
 // How much text the entities of a document may add to it.
 constexpr std::size_t kMaxExpansion = std::size_t{1} << 20;
 
-// The steps that one XPath evaluation may take: far more than any query of a real document needs,
-// and a fraction of a second of work.
-constexpr unsigned long kMaxXPathSteps = 1UL << 24;
-
 // The evaluator recurses once for each bracket and each operator around a step, with a limit of
 // its own in the thousands, which a browser thread's stack need not survive.
 constexpr int kMaxXPathNesting = 64;

@@ -97,6 +97,10 @@ void SetAttribute(xmlNodePtr element, const char* name, const std::string& value
 // Declares the namespace with its prefix on the element and puts the element in it.
 xmlNsPtr PutInNamespace(xmlNodePtr element, const char* uri, const char* prefix);
 
+// The steps that one XPath evaluation may take: far more than any query of a real document needs,
+// and a fraction of a second of work.
+constexpr unsigned long kMaxXPathSteps = 1UL << 24;
+
 // An XPath context that reports no error and stops an evaluation after a bounded number of steps.
 // `expression` is refused with `failure` when its brackets nest deeper than the evaluator can
 // safely recurse.

@@ -42,8 +42,8 @@ class XPathFilter : public NodeFilter {
     if (declared != nullptr) (*Libxml2().xmlFree)(declared);
   }
 
-  // The steps of all evaluations count together against the context's limit, which is what bounds
-  // the whole filter.
+  // The evaluations of all the nodes draw on one allowance of steps, so that the filter of a large
+  // node set is bounded as one evaluation is.
   bool Keeps(xmlNodePtr node, xmlNodePtr parent) const override {
     // The evaluator's namespace node: the declaration, with its element in place of the next one.
     xmlNs namespaceNode{};
@@ -56,12 +56,16 @@ class XPathFilter : public NodeFilter {
       node = reinterpret_cast<xmlNodePtr>(&namespaceNode);
     }
     context_->node = node;
+    context_->opCount = 0;
+    context_->opLimit = stepsLeft_;
     const int kept = Libxml2().xmlXPathCompiledEvalToBoolean(expression_.get(), context_.get());
-    Require(kept >= 0, NTE_BAD_DATA);
+    Require(kept >= 0 && context_->opCount < stepsLeft_, NTE_BAD_DATA);
+    stepsLeft_ -= context_->opCount;
     return kept == 1;
   }
 
  private:
+  mutable unsigned long stepsLeft_ = kMaxXPathSteps;
   const std::string text_;
   const XPathContextHandle context_;
   const ExpressionHandle expression_;

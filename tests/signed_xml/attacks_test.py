@@ -1,5 +1,7 @@
 """What must not be called valid, and what is never signed or loaded."""
 
+from base64 import b64encode
+
 from signed_xml.fixture import *
 from support.services import Server
 
@@ -40,6 +42,18 @@ def with_doctype(document, subset):
     return document.replace("<order>", f"<!DOCTYPE order [{subset}]>\n<order>", 1)
 
 
+def nested(document, depth, declarations):
+    """The note of the order inside elements nested `depth` deep, each with its own namespace declarations."""
+    opening = "".join(f"<n{level} " + " ".join(f'xmlns:p{level}x{i}="urn:deep:{level}:{i}"' for i in range(declarations))
+                      + ">" for level in range(depth))
+    closing = "".join(f"</n{level}>" for level in reversed(range(depth)))
+    return document.replace("<note", opening + "<note", 1).replace("</note>", "</note>" + closing, 1)
+
+
+def with_object(document, content, after="</ds:KeyInfo>"):
+    return document.replace(after, f"{after}<ds:Object>{content}</ds:Object>", 1)
+
+
 def bomb(levels):
     entities = ['<!ENTITY e0 "lol">'] + [f'<!ENTITY e{i} "{f"&e{i - 1};" * 10}">' for i in range(1, levels)]
     return "".join(entities)
@@ -53,10 +67,11 @@ class Attacks(XmlSigning):
 
     def test_forgeries_are_refused(self):
         two = template(signature_template(), signature_template("#n1", methods=GOST))
-        enveloped, by_id, revoked, stranger, first = self.sign([
+        enveloped, by_id, revoked, stranger, first, deep, enveloping = self.sign([
             {"name": "rsa", "content": ORDER}, {"name": "rsa", "content": template(), "xml": {"SignatureType": 2}},
             {"name": "revoked", "content": ORDER}, {"name": "stranger", "content": ORDER},
-            {"name": "rsa", "content": two, "xml": {"SignatureType": 2}, "xpath": "(//ds:Signature)[1]"}])
+            {"name": "rsa", "content": two, "xml": {"SignatureType": 2}, "xpath": "(//ds:Signature)[1]"},
+            {"name": "rsa", "content": nested(ORDER, 120, 2)}, {"name": "rsa", "content": ORDER, "xml": {"SignatureType": 1}}])
         twice = self.sign([{"name": "gost256", "content": first, "xml": {"SignatureType": 2},
                             "xpath": "(//ds:Signature)[2]"}])[0]
         file = self.write("secret.txt", "secret")
@@ -87,7 +102,16 @@ class Attacks(XmlSigning):
             "nesting without end": enveloped.replace("<note", "<n>" * 100_000 + "<note")
             .replace("</note>", "</note>" + "</n>" * 100_000),
             "untrusted signer": stranger,
+            "untrusted signer, changed text": stranger.replace("Pay Alice 10", "Pay Alice 99"),
             "revoked signer": revoked,
+            "revoked signer, changed text": revoked.replace("Pay Alice 10", "Pay Alice 99"),
+            "nested deep, with namespaces": deep,
+            "too many namespaces in scope": nested(enveloped, 30, 10),
+            "too many namespaces in scope, untrusted": nested(stranger, 200, 100),
+            "an Object that no reference covers": with_object(enveloped, "<item>Pay 1000000</item>"),
+            "an Object that a reference covers": enveloping,
+            "a second Object beside the covered one": with_object(enveloping, "<item>Pay 1000000</item>",
+                                                                  "</ds:Object>"),
             "no signature": ORDER,
             "two signers, both good": twice,
             "two signers, the second bad": damaged(twice, "ds:SignatureValue", 1),
@@ -110,7 +134,16 @@ class Attacks(XmlSigning):
             "one large entity, often": (BAD_DATA, []),
             "nesting without end": (BAD_DATA, []),
             "untrusted signer": (CHAINING, ["stranger:false"]),
+            # The chain is judged before anything that the signature covers is digested.
+            "untrusted signer, changed text": (CHAINING, ["stranger:false"]),
             "revoked signer": (REVOKED, ["revoked:false"]),
+            "revoked signer, changed text": (REVOKED, ["revoked:false"]),
+            "nested deep, with namespaces": (VALID, ["rsa:true"]),
+            "too many namespaces in scope": (BAD_DATA, ["none:false"]),
+            "too many namespaces in scope, untrusted": (BAD_DATA, ["none:false"]),
+            "an Object that no reference covers": (BAD_DATA, ["rsa:false"]),
+            "an Object that a reference covers": (VALID, ["rsa:true"]),
+            "a second Object beside the covered one": (BAD_DATA, ["rsa:false"]),
             "no signature": (NO_SIGNATURE, []),
             "two signers, both good": (VALID, ["rsa:true", "gost256:true"]),
             "two signers, the second bad": (BAD_SIGNATURE, ["rsa:true", "gost256:false"]),
@@ -158,3 +191,19 @@ class Attacks(XmlSigning):
         })
         self.assertEqual(self.verify([results[-1]]), [(VALID, ["rsa:true"])])
         self.assertEqual(self.server.requests, [])
+
+    def test_nothing_reaches_standard_error(self):
+        """A declared encoding that the bytes do not fit makes libxml2 complain of each conversion."""
+        document = '<?xml version="1.0" encoding="EUC-JP"?>\n<order>Заплатить 10</order>'
+        page = self.profile.command(f"""eval({json.dumps((MESSAGES / "signing.js").read_text())});
+            var signed = create('zidariz.signedxml'), encrypted = create('zidariz.envelopedxml');
+            signed.Content = encrypted.Content = input.document;
+            encrypted.Recipients.Add(certificateOf(input.recipient));
+            output([codeOf(function () {{ signed.Sign(signerOf('rsa')); }}),
+                    codeOf(function () {{ signed.Verify(input.document); }}),
+                    codeOf(function () {{ encrypted.Encrypt(); }})]);""",
+                                    {"document": document, "keys": self.keys,
+                                     "recipient": b64encode(self.signers["gost256"].der).decode()})
+        done = subprocess.run(page, env=self.profile.environment, capture_output=True, text=True, timeout=60)
+        codes = json.loads(done.stdout.splitlines()[-1].removeprefix("output: "))
+        self.assertEqual((done.stderr, codes), ("", [BAD_DATA] * 3))
