@@ -28,6 +28,11 @@ def transform(algorithm):
     return f'<ds:Transforms><ds:Transform Algorithm="{algorithm}"/></ds:Transforms>'
 
 
+def xpath_transform(expression):
+    return ('<ds:Transforms><ds:Transform Algorithm="http://www.w3.org/TR/1999/REC-xpath-19991116">'
+            f'<ds:XPath>{expression}</ds:XPath></ds:Transform></ds:Transforms>')
+
+
 def damaged(document, name, which=0):
     """The document with the first digit of the Base64 content of an element changed: of the first one of
     that name, or of another one."""
@@ -158,6 +163,13 @@ class Attacks(XmlSigning):
                                                 "xml": {"SignatureType": 2}},
             "an XSLT transform": {"content": template(signature_template(
                 "", transform("http://www.w3.org/TR/1999/REC-xslt-19991116"))), "xml": {"SignatureType": 2}},
+            "an XPath filter that is no expression": {"content": template(signature_template(
+                "", xpath_transform("not(("))), "xml": {"SignatureType": 2}},
+            "an XPath filter nested deep": {"content": template(signature_template(
+                "", xpath_transform("(" * 100 + "1" + ")" * 100))), "xml": {"SignatureType": 2}},
+            "an XPath filter without end": {"content": template(signature_template(
+                "", xpath_transform("count(//node()[count(//node()) &gt; 0]) &gt; 0"))).replace(
+                    "<order>", "<order>" + "<n/>" * 5000), "xml": {"SignatureType": 2}},
             "an external entity": {"content": with_doctype(ORDER, f'<!ENTITY secret SYSTEM "{self.secret}">')
                                    .replace("Thanks", "&secret;")},
             "type 3": {"xml": {"SignatureType": 3}},
@@ -177,6 +189,9 @@ class Attacks(XmlSigning):
         self.assertEqual(codes, {
             "a reference out of the document": NOT_FOUND,
             "an XSLT transform": BAD_ALGID,
+            "an XPath filter that is no expression": BAD_DATA,
+            "an XPath filter nested deep": BAD_DATA,
+            "an XPath filter without end": BAD_DATA,
             "an external entity": BAD_DATA,
             "type 3": INVALIDARG,
             "type -1": INVALIDARG,
