@@ -41,26 +41,37 @@ class Examination {
     }
     CheckProperties(document_, signature_, verdict_.certificate.get(), store_.get());
     for (const xmlNodePtr object : Children(signature_, "Object")) {
-      Require(IsProperties(object) || std::ranges::any_of(references,
-                                                          [&](const xmlNode* reference) {
-                                                            return Covers(document_, reference,
-                                                                          signature_, object);
-                                                          }),
-              NTE_BAD_DATA);
+      Require(IsProperties(object) || IsCovered(object, references), NTE_BAD_DATA);
     }
   }
 
  private:
-  // A page that shows the document shows what is in every Object, so each must be signed. The one
-  // exception holds only the qualifying properties, which CheckProperties has found referenced:
-  // their unsigned part holds the time stamps, which come after the signature.
-  bool IsProperties(const xmlNode* object) const {
+  static bool IsBlank(const xmlNode* node) {
+    return node->type == XML_TEXT_NODE &&
+           TextOf(node).find_first_not_of(" \t\r\n") == std::string::npos;
+  }
+
+  // A page that shows the document shows what is in every Object, so all of it must be signed: the
+  // Object itself, or each thing in it, as a reference to an element of its content covers it.
+  bool IsCovered(xmlNodePtr object, const std::vector<xmlNodePtr>& references) const {
+    const auto covered = [&](xmlNodePtr node) {
+      return std::ranges::any_of(references, [&](const xmlNode* reference) {
+        return Covers(document_, reference, signature_, node);
+      });
+    };
+    if (covered(object)) return true;
+    for (xmlNodePtr child = object->children; child != nullptr; child = child->next) {
+      if (!IsBlank(child) && !covered(child)) return false;
+    }
+    return true;
+  }
+
+  // The one exception holds only the qualifying properties, which CheckProperties has found
+  // referenced: their unsigned part holds the time stamps, which come after the signature.
+  static bool IsProperties(const xmlNode* object) {
     const xmlNode* only = nullptr;
     for (const xmlNode* child = object->children; child != nullptr; child = child->next) {
-      if (child->type == XML_TEXT_NODE &&
-          TextOf(child).find_first_not_of(" \t\r\n") == std::string::npos) {
-        continue;
-      }
+      if (IsBlank(child)) continue;
       if (only != nullptr) return false;
       only = child;
     }

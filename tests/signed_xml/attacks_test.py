@@ -72,11 +72,14 @@ class Attacks(XmlSigning):
 
     def test_forgeries_are_refused(self):
         two = template(signature_template(), signature_template("#n1", methods=GOST))
-        enveloped, by_id, revoked, stranger, first, deep, enveloping = self.sign([
+        in_object = template().replace("<ds:SignatureValue/>", "<ds:SignatureValue/><ds:Object>\n"
+                                       '<part Id="o1">Pay Bob 5</part>\n</ds:Object>').replace("#p1", "#o1")
+        enveloped, by_id, revoked, stranger, first, deep, enveloping, by_content = self.sign([
             {"name": "rsa", "content": ORDER}, {"name": "rsa", "content": template(), "xml": {"SignatureType": 2}},
             {"name": "revoked", "content": ORDER}, {"name": "stranger", "content": ORDER},
             {"name": "rsa", "content": two, "xml": {"SignatureType": 2}, "xpath": "(//ds:Signature)[1]"},
-            {"name": "rsa", "content": nested(ORDER, 120, 2)}, {"name": "rsa", "content": ORDER, "xml": {"SignatureType": 1}}])
+            {"name": "rsa", "content": nested(ORDER, 120, 2)}, {"name": "rsa", "content": ORDER, "xml": {"SignatureType": 1}},
+            {"name": "rsa", "content": in_object, "xml": {"SignatureType": 2}}])
         twice = self.sign([{"name": "gost256", "content": first, "xml": {"SignatureType": 2},
                             "xpath": "(//ds:Signature)[2]"}])[0]
         file = self.write("secret.txt", "secret")
@@ -117,6 +120,9 @@ class Attacks(XmlSigning):
             "an Object that a reference covers": enveloping,
             "a second Object beside the covered one": with_object(enveloping, "<item>Pay 1000000</item>",
                                                                   "</ds:Object>"),
+            "an Object whose content a reference covers": by_content,
+            "more in an Object whose content a reference covers": by_content.replace(
+                "</ds:Object>", "<item>Pay 1000000</item></ds:Object>"),
             "no signature": ORDER,
             "two signers, both good": twice,
             "two signers, the second bad": damaged(twice, "ds:SignatureValue", 1),
@@ -149,6 +155,8 @@ class Attacks(XmlSigning):
             "an Object that no reference covers": (BAD_DATA, ["rsa:false"]),
             "an Object that a reference covers": (VALID, ["rsa:true"]),
             "a second Object beside the covered one": (BAD_DATA, ["rsa:false"]),
+            "an Object whose content a reference covers": (VALID, ["rsa:true"]),
+            "more in an Object whose content a reference covers": (BAD_DATA, ["rsa:false"]),
             "no signature": (NO_SIGNATURE, []),
             "two signers, both good": (VALID, ["rsa:true", "gost256:true"]),
             "two signers, the second bad": (BAD_SIGNATURE, ["rsa:true", "gost256:false"]),
