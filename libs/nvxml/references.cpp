@@ -82,9 +82,8 @@ Bytes DigestOfReference(xmlDocPtr document, const xmlNode* reference, xmlNodePtr
   return Signing::Digest(digestOid, TransformedOctets(document, reference, signature));
 }
 
-bool Covers(xmlDocPtr document, const xmlNode* reference, xmlNodePtr signature,
-            xmlNodePtr element) {
-  return SelectionOf(document, reference, signature).nodes.Contains(element);
+NodeSet CoveredNodes(xmlDocPtr document, const xmlNode* reference, xmlNodePtr signature) {
+  return SelectionOf(document, reference, signature).nodes;
 }
 
 std::vector<std::string> InclusivePrefixes(const xmlNode* method) {

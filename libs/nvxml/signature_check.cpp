@@ -40,8 +40,12 @@ class Examination {
               CRYPT_E_HASH_VALUE);
     }
     CheckProperties(document_, signature_, verdict_.certificate.get(), store_.get());
+    std::vector<NodeSet> covered;
+    for (const xmlNodePtr reference : references) {
+      covered.push_back(CoveredNodes(document_, reference, signature_));
+    }
     for (const xmlNodePtr object : Children(signature_, "Object")) {
-      Require(IsProperties(object) || IsCovered(object, references), NTE_BAD_DATA);
+      Require(IsProperties(object) || IsCovered(object, covered), NTE_BAD_DATA);
     }
   }
 
@@ -53,11 +57,10 @@ class Examination {
 
   // A page that shows the document shows what is in every Object, so all of it must be signed: the
   // Object itself, or each thing in it, as a reference to an element of its content covers it.
-  bool IsCovered(xmlNodePtr object, const std::vector<xmlNodePtr>& references) const {
+  static bool IsCovered(xmlNodePtr object, const std::vector<NodeSet>& references) {
     const auto covered = [&](xmlNodePtr node) {
-      return std::ranges::any_of(references, [&](const xmlNode* reference) {
-        return Covers(document_, reference, signature_, node);
-      });
+      return std::ranges::any_of(references,
+                                 [&](const NodeSet& nodes) { return nodes.Contains(node); });
     };
     if (covered(object)) return true;
     for (xmlNodePtr child = object->children; child != nullptr; child = child->next) {
