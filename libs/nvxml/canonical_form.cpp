@@ -35,16 +35,25 @@ std::size_t DeclarationsOn(const xmlNode* element) {
 
 // libxml2 walks the whole document for any part of it, and looks at the namespaces in scope of
 // every element, visible or not: the bounds hold for all of it. The walk keeps no stack of its
-// own: an element's count is taken off again on the way up.
+// own: an element's count is taken off again on the way up. A parsed document pays from its
+// allowance; a document past a bound spends all of it, so that its next pass is refused at once,
+// without a walk.
 void RequireBounded(xmlDocPtr document) {
+  auto* const allowance = static_cast<CanonicalAllowance*>(document->_private);
+  const auto require = [allowance](bool bounded) {
+    if (bounded) return;
+    if (allowance != nullptr) allowance->left = 0;
+    Throw(NTE_BAD_DATA);
+  };
+  require(allowance == nullptr || allowance->left != 0);
   int depth = 0;
   std::size_t inScope = 0;
   std::size_t work = 0;
   const auto enter = [&](const xmlNode* element) {
     inScope += DeclarationsOn(element);
-    work += (inScope + 1) * (inScope + 1);
-    Require(depth <= kMaxDepth && inScope <= kMaxNamespacesInScope && work <= kMaxNamespaceWork,
-            NTE_BAD_DATA);
+    work += kElementWork + inScope * inScope;
+    require(depth <= kMaxDepth && inScope <= kMaxNamespacesInScope && work <= kMaxNamespaceWork &&
+            (allowance == nullptr || work <= allowance->left));
   };
   const auto firstElement = [](const xmlNode* node) {
     while (node != nullptr && node->type != XML_ELEMENT_NODE) node = node->next;
@@ -60,7 +69,10 @@ void RequireBounded(xmlDocPtr document) {
       continue;
     }
     while (true) {
-      if (node == top) return;
+      if (node == top) {
+        if (allowance != nullptr) allowance->left -= work;
+        return;
+      }
       inScope -= DeclarationsOn(node);
       if (const xmlNode* const sibling = firstElement(node->next)) {
         node = sibling;

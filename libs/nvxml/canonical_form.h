@@ -40,12 +40,14 @@ struct NodeSet {
   bool Contains(xmlNodePtr node, xmlNodePtr parent = nullptr) const;
 };
 
-// The canonical forms recurse into the document, and look at every namespace declaration in scope
-// of each of its elements, sorting them, so that their work grows with the square of those in
-// scope, whatever part of the document is asked for. A document whose elements nest deeper than
-// kMaxDepth, that has an element with more than kMaxNamespacesInScope declarations in scope, or
-// whose elements together have more than kMaxNamespaceWork for the squares of their counts, is
-// refused with NTE_BAD_DATA before any of that work is done.
+// The canonical forms recurse into the document, and for any part of it walk all of it, looking at
+// every namespace declaration in scope of each element and sorting them: an element costs
+// kElementWork and the square of the declarations in scope. A document whose elements nest deeper
+// than kMaxDepth, that has an element with more than kMaxNamespacesInScope declarations in scope,
+// or whose elements together cost more than kMaxNamespaceWork, is refused with NTE_BAD_DATA before
+// any of that work is done; so is a pass that would take a parsed document past kMaxDocumentWork
+// over all passes.
+constexpr std::size_t kElementWork = 64;
 constexpr std::size_t kMaxNamespacesInScope = 256;
 constexpr std::size_t kMaxNamespaceWork = std::size_t{1} << 26;
 

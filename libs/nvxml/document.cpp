@@ -33,6 +33,7 @@ DocumentHandle Parse(ByteView text, int options) {
                                                   static_cast<int>(text.size()), nullptr, nullptr,
                                                   options));
   Require(document && Libxml2().xmlDocGetRootElement(document.get()) != nullptr, NTE_BAD_DATA);
+  document->_private = new CanonicalAllowance;
   return document;
 }
 

@@ -14,8 +14,19 @@
 
 namespace Dedidav::Xml {
 
+// What the canonical forms may still spend on a parsed document, over all their passes: each pass
+// walks the whole of it, so that one document with many signatures would otherwise cost the square
+// of its size. It lives in the document's field for the application.
+constexpr std::size_t kMaxDocumentWork = std::size_t{1} << 28;
+struct CanonicalAllowance {
+  std::size_t left = kMaxDocumentWork;
+};
+
 namespace Closers {
-inline void Document(xmlDocPtr document) { Libxml2().xmlFreeDoc(document); }
+inline void Document(xmlDocPtr document) {
+  delete static_cast<CanonicalAllowance*>(document->_private);
+  Libxml2().xmlFreeDoc(document);
+}
 inline void Node(xmlNodePtr node) { Libxml2().xmlFreeNode(node); }
 inline void XPathContext(xmlXPathContextPtr context) { Libxml2().xmlXPathFreeContext(context); }
 inline void XPathResult(xmlXPathObjectPtr result) { Libxml2().xmlXPathFreeObject(result); }

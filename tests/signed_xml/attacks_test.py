@@ -230,3 +230,12 @@ class Attacks(XmlSigning):
         done = subprocess.run(page, env=self.profile.environment, capture_output=True, text=True, timeout=60)
         codes = json.loads(done.stdout.splitlines()[-1].removeprefix("output: "))
         self.assertEqual((done.stderr, codes), ("", [BAD_DATA] * 3))
+
+    def test_many_signatures_share_one_allowance(self):
+        """Each signature canonicalizes its SignedInfo, which walks the whole document: copies of one, with
+        elements enough around them, would cost the square of the document's size."""
+        stranger = self.sign([{"name": "stranger", "content": ORDER}])[0]
+        signature = element(stranger, "ds:Signature")
+        many = stranger.replace(signature, signature * 600).replace("<order>", "<order>" + "<n/>" * 20_000)
+        code, signers = self.verify([many])[0]
+        self.assertEqual((code, len(signers), signers[0], signers[-1]), (CHAINING, 600, "stranger:false", "none:false"))
