@@ -12,7 +12,6 @@
 namespace Dedidav::Xml {
 namespace {
 
-using XPathContextHandle = Handle<xmlXPathContextPtr, Closers::XPathContext>;
 using XPathResultHandle = Handle<xmlXPathObjectPtr, Closers::XPathResult>;
 
 // Never the network, never a message on the caller's standard error, and no limit relaxed. Without
@@ -22,12 +21,19 @@ constexpr int kBaseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOW
 // How much text the entities of a document may add to it.
 constexpr std::size_t kMaxExpansion = std::size_t{1} << 20;
 
+// The evaluator recurses once for each bracket and each operator around a step, with a limit of
+// its own in the thousands, which a browser thread's stack need not survive.
+constexpr int kMaxXPathNesting = 64;
+
 DocumentHandle Parse(ByteView text, int options) {
   Require(text.size() <= std::size_t{INT_MAX}, NTE_BAD_DATA);
+  // The parser's own errors are off by its options, but not those of converting the encoding.
+  const QuietErrors quiet;
   DocumentHandle document(Libxml2().xmlReadMemory(reinterpret_cast<const char*>(text.data()),
                                                   static_cast<int>(text.size()), nullptr, nullptr,
                                                   options));
   Require(document && Libxml2().xmlDocGetRootElement(document.get()) != nullptr, NTE_BAD_DATA);
+  document->_private = new CanonicalAllowance;
   return document;
 }
 
@@ -39,6 +45,7 @@ class Expansion {
   std::size_t Of(xmlEntityPtr entity) {
     if (const auto known = sizes_.find(entity); known != sizes_.end()) return known->second;
     Require(open_.insert(entity).second, NTE_BAD_DATA);  // a loop
+    Require(open_.size() <= std::size_t{kMaxDepth}, NTE_BAD_DATA);
     const std::string_view content =
         entity->content == nullptr ? "" : reinterpret_cast<const char*>(entity->content);
     std::size_t size = 0;
@@ -67,27 +74,41 @@ class Expansion {
   std::set<xmlEntityPtr> open_;
 };
 
-// The text that the references of the tree, in contents and attribute values, would bring in.
-std::size_t ExpandedSize(xmlDocPtr document, xmlNodePtr node, Expansion& expansion) {
-  std::size_t size = 0;
-  const auto add = [&](xmlNodePtr child) {
-    if (child->type == XML_ENTITY_REF_NODE) {
-      if (const xmlEntityPtr entity = Libxml2().xmlGetDocEntity(document, child->name)) {
-        size += expansion.Of(entity);
-      }
-    } else if (child->type == XML_ELEMENT_NODE) {
-      size += ExpandedSize(document, child, expansion);
-    }
-    Require(size <= kMaxExpansion, NTE_BAD_DATA);
-  };
-  if (node->type == XML_ELEMENT_NODE) {
-    for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
-      for (xmlNodePtr child = attribute->children; child != nullptr; child = child->next) {
-        add(child);
-      }
+// The element after `node` in document order within `top`, or null.
+const xmlNode* NextElement(const xmlNode* node, const xmlNode* top) {
+  for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+    if (child->type == XML_ELEMENT_NODE) return child;
+  }
+  for (; node != top; node = node->parent) {
+    for (const xmlNode* sibling = node->next; sibling != nullptr; sibling = sibling->next) {
+      if (sibling->type == XML_ELEMENT_NODE) return sibling;
     }
   }
-  for (xmlNodePtr child = node->children; child != nullptr; child = child->next) add(child);
+  return nullptr;
+}
+
+// The text that the references of the document, in contents and attribute values, would bring in.
+// The walk keeps no stack, so that no nesting can exhaust the thread's.
+std::size_t ExpandedSize(xmlDocPtr document, Expansion& expansion) {
+  std::size_t size = 0;
+  const auto addReferences = [&](const xmlNode* first) {
+    for (const xmlNode* child = first; child != nullptr; child = child->next) {
+      if (child->type != XML_ENTITY_REF_NODE) continue;
+      if (const xmlEntityPtr entity = Libxml2().xmlGetDocEntity(document, child->name)) {
+        size += expansion.Of(entity);
+        Require(size <= kMaxExpansion, NTE_BAD_DATA);
+      }
+    }
+  };
+  const auto* const top = reinterpret_cast<const xmlNode*>(document);
+  addReferences(top->children);
+  for (const xmlNode* element = NextElement(top, top); element != nullptr;
+       element = NextElement(element, top)) {
+    for (xmlAttrPtr attribute = element->properties; attribute; attribute = attribute->next) {
+      addReferences(attribute->children);
+    }
+    addReferences(element->children);
+  }
   return size;
 }
 
@@ -131,15 +152,26 @@ void AddIfMatches(xmlNodePtr element, std::string_view id, std::vector<xmlNodePt
   }
 }
 
-void FindIds(xmlNodePtr node, std::string_view id, std::vector<xmlNodePtr>& found) {
-  for (xmlNodePtr child = node->children; child != nullptr; child = child->next) {
-    if (child->type != XML_ELEMENT_NODE) continue;
-    AddIfMatches(child, id, found);
-    FindIds(child, id, found);
-  }
-}
-
 void IgnoreError(void*, xmlErrorPtr) {}
+
+// How deep the brackets of an XPath nest, outside its string literals.
+int NestingOf(std::string_view expression) {
+  int depth = 0;
+  int deepest = 0;
+  char quote = 0;
+  for (const char character : expression) {
+    if (quote != 0) {
+      if (character == quote) quote = 0;
+    } else if (character == '\'' || character == '"') {
+      quote = character;
+    } else if (character == '(' || character == '[') {
+      deepest = std::max(deepest, ++depth);
+    } else if (character == ')' || character == ']') {
+      --depth;
+    }
+  }
+  return deepest;
+}
 
 int AppendText(void* text, const char* data, int size) {
   Append(*static_cast<Bytes*>(text), {reinterpret_cast<const BYTE*>(data), std::size_t(size)});
@@ -148,16 +180,33 @@ int AppendText(void* text, const char* data, int size) {
 
 }  // namespace
 
+QuietErrors::QuietErrors()
+    : handler_(*Libxml2().structuredError()), data_(*Libxml2().structuredErrorContext()) {
+  Libxml2().xmlSetStructuredErrorFunc(nullptr, IgnoreError);
+}
+
+QuietErrors::~QuietErrors() { Libxml2().xmlSetStructuredErrorFunc(data_, handler_); }
+
+XPathContextHandle BoundedXPathContext(xmlDocPtr document, std::string_view expression,
+                                       HRESULT failure) {
+  Require(NestingOf(expression) <= kMaxXPathNesting, failure);
+  XPathContextHandle context(Check(Libxml2().xmlXPathNewContext(document)));
+  context->error = IgnoreError;
+  context->opLimit = kMaxXPathSteps;
+  return context;
+}
+
 DocumentHandle ParseDocument(ByteView text) {
   DocumentHandle document = Parse(text, kBaseOptions);
   const int options = FurtherOptions(document.get());
   if (options == 0) return document;
   Expansion expansion(document.get());
-  ExpandedSize(document.get(), reinterpret_cast<xmlNodePtr>(document.get()), expansion);
+  ExpandedSize(document.get(), expansion);
   return Parse(text, kBaseOptions | options);
 }
 
 Bytes Serialize(xmlDocPtr document, bool declaration) {
+  const QuietErrors quiet;
   Bytes text;
   const char* const encoding =
       document->encoding == nullptr ? "UTF-8" : reinterpret_cast<const char*>(document->encoding);
@@ -172,8 +221,7 @@ Bytes Serialize(xmlDocPtr document, bool declaration) {
 bool HasDeclaration(ByteView text) { return AsText(text).starts_with("<?xml"); }
 
 std::vector<xmlNodePtr> SelectElements(xmlDocPtr document, std::string_view xpath) {
-  const XPathContextHandle context(Check(Libxml2().xmlXPathNewContext(document)));
-  context->error = IgnoreError;  // the code that is thrown tells enough
+  const XPathContextHandle context = BoundedXPathContext(document, xpath, E_INVALIDARG);
   Libxml2().xmlXPathRegisterNs(context.get(), X("ds"), X(kDsigNamespace));
   Libxml2().xmlXPathRegisterNs(context.get(), X("xades"), X(kXadesNamespace));
   const XPathResultHandle result(
@@ -190,7 +238,11 @@ std::vector<xmlNodePtr> SelectElements(xmlDocPtr document, std::string_view xpat
 
 xmlNodePtr ElementById(xmlDocPtr document, std::string_view id) {
   std::vector<xmlNodePtr> found;
-  FindIds(reinterpret_cast<xmlNodePtr>(document), id, found);
+  const auto* const top = reinterpret_cast<const xmlNode*>(document);
+  for (const xmlNode* element = NextElement(top, top); element != nullptr;
+       element = NextElement(element, top)) {
+    AddIfMatches(const_cast<xmlNodePtr>(element), id, found);
+  }
   Require(!found.empty(), CRYPT_E_NOT_FOUND);
   Require(found.size() == 1, CRYPT_E_EXISTS);
   return found.front();

@@ -14,8 +14,19 @@
 
 namespace Dedidav::Xml {
 
+// What the canonical forms may still spend on a parsed document, over all their passes: each pass
+// walks the whole of it, so that one document with many signatures would otherwise cost the square
+// of its size. It lives in the document's field for the application.
+constexpr std::size_t kMaxDocumentWork = std::size_t{1} << 28;
+struct CanonicalAllowance {
+  std::size_t left = kMaxDocumentWork;
+};
+
 namespace Closers {
-inline void Document(xmlDocPtr document) { Libxml2().xmlFreeDoc(document); }
+inline void Document(xmlDocPtr document) {
+  delete static_cast<CanonicalAllowance*>(document->_private);
+  Libxml2().xmlFreeDoc(document);
+}
 inline void Node(xmlNodePtr node) { Libxml2().xmlFreeNode(node); }
 inline void XPathContext(xmlXPathContextPtr context) { Libxml2().xmlXPathFreeContext(context); }
 inline void XPathResult(xmlXPathObjectPtr result) { Libxml2().xmlXPathFreeObject(result); }
@@ -23,6 +34,26 @@ inline void XPathResult(xmlXPathObjectPtr result) { Libxml2().xmlXPathFreeObject
 
 using DocumentHandle = Handle<xmlDocPtr, Closers::Document>;
 using NodeHandle = Handle<xmlNodePtr, Closers::Node>;  // a node in no document's tree
+
+// How deep our own walks and the canonical forms go into a document. The parser refuses deeper
+// nesting already; what we build on it (an enveloping signature) must not go past it either.
+constexpr int kMaxDepth = 256;
+
+// libxml2 reports some errors, those of writing a document among them, to the thread's handler,
+// which by default writes to the standard error of the caller's process. While one of these is
+// alive they go nowhere: the code that is thrown tells enough. The handler that was there before
+// comes back, so that other users of libxml2 in the process keep theirs.
+class QuietErrors {
+ public:
+  QuietErrors();
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+  ~QuietErrors();
+
+ private:
+  xmlStructuredErrorFunc handler_;
+  void* data_;
+};
 
 constexpr char kDsigNamespace[] = "http://www.w3.org/2000/09/xmldsig#";
 constexpr char kXadesNamespace[] = "http://uri.etsi.org/01903/v1.3.2#";
@@ -41,7 +72,8 @@ Bytes Serialize(xmlDocPtr document, bool declaration);
 bool HasDeclaration(ByteView text);
 
 // The elements that the XPath selects, in document order; other nodes are left out. An XPath that
-// cannot be evaluated gives E_INVALIDARG. The prefixes "ds" and "xades" may be used.
+// cannot be evaluated, or that costs more than a bounded number of steps, gives E_INVALIDARG. The
+// prefixes "ds" and "xades" may be used.
 std::vector<xmlNodePtr> SelectElements(xmlDocPtr document, std::string_view xpath);
 
 // The one element whose Id, ID, id or xml:id is `id`. CRYPT_E_NOT_FOUND when there is none,
@@ -75,6 +107,17 @@ void SetAttribute(xmlNodePtr element, const char* name, const std::string& value
 
 // Declares the namespace with its prefix on the element and puts the element in it.
 xmlNsPtr PutInNamespace(xmlNodePtr element, const char* uri, const char* prefix);
+
+// The steps that one XPath evaluation may take: far more than any query of a real document needs,
+// and a fraction of a second of work.
+constexpr unsigned long kMaxXPathSteps = 1UL << 24;
+
+// An XPath context that reports no error and stops an evaluation after a bounded number of steps.
+// `expression` is refused with `failure` when its brackets nest deeper than the evaluator can
+// safely recurse.
+using XPathContextHandle = Handle<xmlXPathContextPtr, Closers::XPathContext>;
+XPathContextHandle BoundedXPathContext(xmlDocPtr document, std::string_view expression,
+                                       HRESULT failure);
 
 inline const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 inline const xmlChar* X(const std::string& text) { return X(text.c_str()); }

@@ -130,8 +130,9 @@ BOOL XadesVerify(const XadesVerifyMessageParams* params, LPCSTR xpath, const BYT
     Require(!signatures.empty(), TRUST_E_NOSIGNATURE);
     std::vector<SignatureVerdict> verdicts;
     verdicts.reserve(signatures.size());
+    TrustVerdicts trust;
     for (const xmlNodePtr signature : signatures) {
-      verdicts.push_back(CheckSignature(parsed.get(), signature));
+      verdicts.push_back(CheckSignature(parsed.get(), signature, trust));
     }
     auto* const result = new VerificationResult(std::move(verdicts));
     out = result;

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "nvxml/methods.h"
+#include "nvxml/xpath_filter.h"
 #include "signing/digest.h"
 
 namespace Dedidav::Xml {
@@ -22,28 +23,44 @@ NodeSet NodesOf(xmlDocPtr document, const std::string& uri) {
   return {element, uri.starts_with(kIdPointerStart)};
 }
 
-Bytes TransformedOctets(xmlDocPtr document, const xmlNode* reference, xmlNodePtr signature) {
+// What a Reference selects, and the transform that makes octets of it: the default canonical form
+// when it names none.
+struct Selection {
+  NodeSet nodes;
+  const xmlNode* canonicalTransform = nullptr;
+};
+
+Selection SelectionOf(xmlDocPtr document, const xmlNode* reference, xmlNodePtr signature) {
   const std::optional<std::string> uri = Attribute(reference, "URI");
   // Without a URI the application is to know what is meant, and here nothing is.
   Require(uri.has_value(), CRYPT_E_NOT_FOUND);
-  NodeSet nodes = NodesOf(document, *uri);
-  std::optional<Bytes> octets;
+  Selection selection{NodesOf(document, *uri)};
   if (const xmlNodePtr transforms = OptionalChild(reference, "Transforms")) {
     for (const xmlNodePtr transform : Children(transforms, "Transform")) {
       const std::string algorithm = AlgorithmOf(transform);
-      // Both kinds want a node set, which no transform here makes of octets again.
-      Require(!octets.has_value(), NTE_BAD_ALGID);
+      // Each kind wants a node set, which no transform here makes of octets again.
+      Require(selection.canonicalTransform == nullptr, NTE_BAD_ALGID);
       if (algorithm == kEnvelopedTransform) {
-        nodes.excluded = signature;
-      } else if (const std::optional<CanonicalMethod> method = CanonicalMethodOf(algorithm)) {
-        octets = Canonicalize(document, nodes, *method, InclusivePrefixes(transform));
+        selection.nodes.excluded = signature;
+      } else if (algorithm == kXPathTransform) {
+        selection.nodes.filters.push_back(XPathFilterOf(document, transform));
+      } else if (CanonicalMethodOf(algorithm)) {
+        selection.canonicalTransform = transform;
       } else {
         Throw(NTE_BAD_ALGID);
       }
     }
   }
-  if (!octets) octets = Canonicalize(document, nodes, *CanonicalMethodOf(kInclusiveC14n));
-  return std::move(*octets);
+  return selection;
+}
+
+Bytes TransformedOctets(xmlDocPtr document, const xmlNode* reference, xmlNodePtr signature) {
+  const Selection selection = SelectionOf(document, reference, signature);
+  if (const xmlNode* const transform = selection.canonicalTransform) {
+    return Canonicalize(document, selection.nodes, *CanonicalMethodOf(AlgorithmOf(transform)),
+                        InclusivePrefixes(transform));
+  }
+  return Canonicalize(document, selection.nodes, *CanonicalMethodOf(kInclusiveC14n));
 }
 
 }  // namespace
@@ -63,6 +80,10 @@ xmlNodePtr ReferencedElement(xmlDocPtr document, std::string_view uri) {
 Bytes DigestOfReference(xmlDocPtr document, const xmlNode* reference, xmlNodePtr signature) {
   const std::string digestOid = DigestOidOf(AlgorithmOf(Child(reference, "DigestMethod")));
   return Signing::Digest(digestOid, TransformedOctets(document, reference, signature));
+}
+
+NodeSet CoveredNodes(xmlDocPtr document, const xmlNode* reference, xmlNodePtr signature) {
+  return SelectionOf(document, reference, signature).nodes;
 }
 
 std::vector<std::string> InclusivePrefixes(const xmlNode* method) {

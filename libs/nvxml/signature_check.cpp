@@ -1,5 +1,7 @@
 #include "nvxml/signature_check.h"
 
+#include <algorithm>
+
 #include "base/trust.h"
 #include "nvxml/methods.h"
 #include "nvxml/properties.h"
@@ -13,10 +15,12 @@ namespace {
 
 class Examination {
  public:
-  Examination(xmlDocPtr document, xmlNodePtr signature, SignatureVerdict& verdict)
+  Examination(xmlDocPtr document, xmlNodePtr signature, SignatureVerdict& verdict,
+              TrustVerdicts& trust)
       : document_(document),
         signature_(signature),
         verdict_(verdict),
+        trust_(trust),
         store_(CertificatesOf(signature)) {}
 
   void Run() {
@@ -27,6 +31,7 @@ class Examination {
     FindSigner(method,
                Signing::Digest(method.digestOid, CanonicalSignedInfo(document_, signedInfo)),
                value);
+    CheckHr(trust_.Of(verdict_.certificate.get(), store_.get()));
     const std::vector<xmlNodePtr> references = Children(signedInfo, "Reference");
     Require(!references.empty(), NTE_BAD_DATA);
     for (const xmlNodePtr reference : references) {
@@ -35,12 +40,47 @@ class Examination {
               CRYPT_E_HASH_VALUE);
     }
     CheckProperties(document_, signature_, verdict_.certificate.get(), store_.get());
-    TrustQuery trust;
-    trust.store = store_.get();
-    Signing::RequireTrusted(verdict_.certificate.get(), trust);
+    std::vector<NodeSet> covered;
+    for (const xmlNodePtr reference : references) {
+      covered.push_back(CoveredNodes(document_, reference, signature_));
+    }
+    for (const xmlNodePtr object : Children(signature_, "Object")) {
+      Require(IsProperties(object) || IsCovered(object, covered), NTE_BAD_DATA);
+    }
   }
 
  private:
+  static bool IsBlank(const xmlNode* node) {
+    return node->type == XML_TEXT_NODE &&
+           TextOf(node).find_first_not_of(" \t\r\n") == std::string::npos;
+  }
+
+  // A page that shows the document shows what is in every Object, so all of it must be signed: the
+  // Object itself, or each thing in it, as a reference to an element of its content covers it.
+  static bool IsCovered(xmlNodePtr object, const std::vector<NodeSet>& references) {
+    const auto covered = [&](xmlNodePtr node) {
+      return std::ranges::any_of(references,
+                                 [&](const NodeSet& nodes) { return nodes.Contains(node); });
+    };
+    if (covered(object)) return true;
+    for (xmlNodePtr child = object->children; child != nullptr; child = child->next) {
+      if (!IsBlank(child) && !covered(child)) return false;
+    }
+    return true;
+  }
+
+  // The one exception holds only the qualifying properties, which CheckProperties has found
+  // referenced: their unsigned part holds the time stamps, which come after the signature.
+  static bool IsProperties(const xmlNode* object) {
+    const xmlNode* only = nullptr;
+    for (const xmlNode* child = object->children; child != nullptr; child = child->next) {
+      if (IsBlank(child)) continue;
+      if (only != nullptr) return false;
+      only = child;
+    }
+    return Is(only, "QualifyingProperties", kXadesNamespace);
+  }
+
   // The signer is the certificate whose key made the signature; the others may be its chain. When
   // none did, the first that could have is named with the failure.
   void FindSigner(const SignatureMethod& method, ByteView digest, ByteView value) {
@@ -66,6 +106,7 @@ class Examination {
   xmlDocPtr document_;
   xmlNodePtr signature_;
   SignatureVerdict& verdict_;
+  TrustVerdicts& trust_;
   const StoreHandle store_;
 };
 
@@ -93,10 +134,30 @@ StoreHandle CertificatesOf(const xmlNode* signature) {
   return store;
 }
 
-SignatureVerdict CheckSignature(xmlDocPtr document, xmlNodePtr signature) {
+HRESULT TrustVerdicts::Of(PCCERT_CONTEXT signer, HCERTSTORE store) {
+  // The signer's encoding, then those of the signature's certificates, each behind its length.
+  Bytes key;
+  const auto add = [&key](ByteView encoded) {
+    const DWORD size = Size(encoded);
+    Append(key, {reinterpret_cast<const BYTE*>(&size), sizeof size});
+    Append(key, encoded);
+  };
+  add(Signing::EncodingOf(signer));
+  PCCERT_CONTEXT carried = nullptr;
+  while ((carried = CertEnumCertificatesInStore(store, carried)) != nullptr) {
+    add(Signing::EncodingOf(carried));
+  }
+  if (const auto known = verdicts_.find(key); known != verdicts_.end()) return known->second;
+  TrustQuery query;
+  query.store = store;
+  const HRESULT verdict = Guard([&] { Signing::RequireTrusted(signer, query); });
+  return verdicts_[std::move(key)] = verdict;
+}
+
+SignatureVerdict CheckSignature(xmlDocPtr document, xmlNodePtr signature, TrustVerdicts& trust) {
   SignatureVerdict verdict;
   try {
-    Examination(document, signature, verdict).Run();
+    Examination(document, signature, verdict, trust).Run();
     verdict.status = S_OK;
   } catch (const CAtlException& failure) {
     verdict.status = failure.code();

@@ -27,6 +27,7 @@ struct XmlLibrary {
   LIBRARY_SYMBOL(xmlFreeDtd);
   LIBRARY_SYMBOL(xmlFreeNode);
   LIBRARY_SYMBOL(xmlGetDocEntity);
+  LIBRARY_SYMBOL(xmlGetNsList);
   LIBRARY_SYMBOL(xmlGetNoNsProp);
   LIBRARY_SYMBOL(xmlNewDoc);
   LIBRARY_SYMBOL(xmlNewDocNode);
@@ -45,10 +46,16 @@ struct XmlLibrary {
   LIBRARY_SYMBOL(xmlSetStructuredErrorFunc);
   LIBRARY_SYMBOL(xmlStrEqual);
   LIBRARY_SYMBOL(xmlUnlinkNode);
+  LIBRARY_SYMBOL(valuePush);
+  LIBRARY_SYMBOL(xmlXPathCompiledEvalToBoolean);
+  LIBRARY_SYMBOL(xmlXPathCtxtCompile);
   LIBRARY_SYMBOL(xmlXPathEvalExpression);
+  LIBRARY_SYMBOL(xmlXPathFreeCompExpr);
   LIBRARY_SYMBOL(xmlXPathFreeContext);
   LIBRARY_SYMBOL(xmlXPathFreeObject);
   LIBRARY_SYMBOL(xmlXPathNewContext);
+  LIBRARY_SYMBOL(xmlXPathNewNodeSet);
+  LIBRARY_SYMBOL(xmlXPathRegisterFunc);
   LIBRARY_SYMBOL(xmlXPathRegisterNs);
   LIBRARY_SYMBOL(xmlFree);  // a variable, which holds the deallocator
   // Where the thread's error handler and its context are, which the header's macros

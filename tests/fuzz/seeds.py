@@ -187,6 +187,45 @@ def _signed_documents(m):
             frame(b"//*[local-name()='Signature']", by_xmlsec)]
 
 
+def _nested(depth, declarations, content):
+    """Content inside elements nested `depth` deep, each with its own namespace declarations."""
+    opening = "".join(f"<n{level} " + " ".join(f'xmlns:p{level}x{i}="urn:deep:{level}:{i}"'
+                                               for i in range(declarations)) + ">" for level in range(depth))
+    return opening + content + "".join(f"</n{level}>" for level in reversed(range(depth)))
+
+
+def _deep_signed_documents(m):
+    """Documents whose signed content nests deep with many namespaces in scope: signed by a self-made key,
+    200 deep with 100 declarations on each, and by the trusted RSA person with a filter by XPath, within
+    the bounds."""
+    dsig = "http://www.w3.org/2000/09/xmldsig#"
+    xpath = (f'<Transform Algorithm="http://www.w3.org/TR/1999/REC-xpath-19991116"><XPath xmlns:dsig="{dsig}">'
+             'not(ancestor-or-self::dsig:Signature)</XPath></Transform>')
+    template = (f'<doc xmlns="urn:fuzz"><item>Text</item><Signature xmlns="{dsig}"><SignedInfo>'
+                '<CanonicalizationMethod Algorithm="http://www.w3.org/TR/2001/REC-xml-c14n-20010315"/>'
+                '<SignatureMethod Algorithm="http://www.w3.org/2001/04/xmldsig-more#rsa-sha256"/><Reference URI="">'
+                f'<Transforms><Transform Algorithm="{dsig}enveloped-signature"/>{{xpath}}</Transforms>'
+                '<DigestMethod Algorithm="http://www.w3.org/2001/04/xmlenc#sha256"/><DigestValue/></Reference>'
+                '</SignedInfo><SignatureValue/><KeyInfo><X509Data/></KeyInfo></Signature></doc>')
+    self_made = Authority("Self-made", kind="rsa")
+    seeds = []
+    for signer, filters, depth, declarations in ((self_made, "", 200, 100), (m.rsa_person, xpath, 100, 2)):
+        file = m.profile.folder / "deep-template.xml"
+        file.write_text(template.format(xpath=filters))
+        signed = subprocess.run(["xmlsec1", "--sign", "--privkey-pem", f"{signer.key},{signer.certificate}", file],
+                                check=True, capture_output=True).stdout.decode()
+        seeds.append(frame(b"", signed.replace("<item>Text</item>", _nested(depth, declarations, "<item>Text</item>"))
+                           .encode()))
+    return seeds
+
+
+def _deep_encrypted_documents(m):
+    """What the module encrypted for the person, with elements nested 200 deep with 100 namespace
+    declarations on each in its KeyInfo."""
+    return [document.replace(b"<ds:X509Data>", _nested(200, 100, "").encode() + b"<ds:X509Data>", 1)
+            for document in _encrypted_documents(m)]
+
+
 def _encrypted_documents(m):
     """What the module encrypted for the person with each cipher."""
     return [document.encode() for document in m.profile.run("""
@@ -219,7 +258,7 @@ SEEDS = {
         bytes([1]) + file for file in m.files("containers/rsa/*")],
     "crl": _crls,
     "enveloped_message": lambda m: _enveloped_messages(m) + _deeply_nested_envelopes(m),
-    "enveloped_xml": _encrypted_documents,
+    "enveloped_xml": lambda m: _encrypted_documents(m) + _deep_encrypted_documents(m),
     "name": lambda m: [b"\0CN=Person, O=\"Fuzz, Inc\", C=RU, E=person@fuzz.test",
                        b"\x01OID.1.2.643.3.131.1.1=123456789012; CN=\"a+b\"+SN=Second",
                        b"\x80" + m.subject(m.person), b"\x80" + m.subject(m.root)],
@@ -230,7 +269,7 @@ SEEDS = {
                                 bytes([1]) + m.files("machine.reg", m.profile.machine_home)[0]],
     "script_objects": _script_calls,
     "signed_message": _signed_messages,
-    "signed_xml": _signed_documents,
+    "signed_xml": lambda m: _signed_documents(m) + _deep_signed_documents(m),
     "store": _stores,
     "store_folder": lambda m: m.files("stores/my/*.sst"),
     "time_stamp": lambda m: [frame(b"stamped data", m.token)],

@@ -1,5 +1,7 @@
 """What must not be called valid, and what is never signed or loaded."""
 
+from base64 import b64encode
+
 from signed_xml.fixture import *
 from support.services import Server
 
@@ -26,6 +28,11 @@ def transform(algorithm):
     return f'<ds:Transforms><ds:Transform Algorithm="{algorithm}"/></ds:Transforms>'
 
 
+def xpath_transform(expression):
+    return ('<ds:Transforms><ds:Transform Algorithm="http://www.w3.org/TR/1999/REC-xpath-19991116">'
+            f'<ds:XPath>{expression}</ds:XPath></ds:Transform></ds:Transforms>')
+
+
 def damaged(document, name, which=0):
     """The document with the first digit of the Base64 content of an element changed: of the first one of
     that name, or of another one."""
@@ -38,6 +45,18 @@ def damaged(document, name, which=0):
 
 def with_doctype(document, subset):
     return document.replace("<order>", f"<!DOCTYPE order [{subset}]>\n<order>", 1)
+
+
+def nested(document, depth, declarations):
+    """The note of the order inside elements nested `depth` deep, each with its own namespace declarations."""
+    opening = "".join(f"<n{level} " + " ".join(f'xmlns:p{level}x{i}="urn:deep:{level}:{i}"' for i in range(declarations))
+                      + ">" for level in range(depth))
+    closing = "".join(f"</n{level}>" for level in reversed(range(depth)))
+    return document.replace("<note", opening + "<note", 1).replace("</note>", "</note>" + closing, 1)
+
+
+def with_object(document, content, after="</ds:KeyInfo>"):
+    return document.replace(after, f"{after}<ds:Object>{content}</ds:Object>", 1)
 
 
 def bomb(levels):
@@ -53,10 +72,14 @@ class Attacks(XmlSigning):
 
     def test_forgeries_are_refused(self):
         two = template(signature_template(), signature_template("#n1", methods=GOST))
-        enveloped, by_id, revoked, stranger, first = self.sign([
+        in_object = template().replace("<ds:SignatureValue/>", "<ds:SignatureValue/><ds:Object>\n"
+                                       '<part Id="o1">Pay Bob 5</part>\n</ds:Object>').replace("#p1", "#o1")
+        enveloped, by_id, revoked, stranger, first, deep, enveloping, by_content = self.sign([
             {"name": "rsa", "content": ORDER}, {"name": "rsa", "content": template(), "xml": {"SignatureType": 2}},
             {"name": "revoked", "content": ORDER}, {"name": "stranger", "content": ORDER},
-            {"name": "rsa", "content": two, "xml": {"SignatureType": 2}, "xpath": "(//ds:Signature)[1]"}])
+            {"name": "rsa", "content": two, "xml": {"SignatureType": 2}, "xpath": "(//ds:Signature)[1]"},
+            {"name": "rsa", "content": nested(ORDER, 120, 2)}, {"name": "rsa", "content": ORDER, "xml": {"SignatureType": 1}},
+            {"name": "rsa", "content": in_object, "xml": {"SignatureType": 2}}])
         twice = self.sign([{"name": "gost256", "content": first, "xml": {"SignatureType": 2},
                             "xpath": "(//ds:Signature)[2]"}])[0]
         file = self.write("secret.txt", "secret")
@@ -87,7 +110,19 @@ class Attacks(XmlSigning):
             "nesting without end": enveloped.replace("<note", "<n>" * 100_000 + "<note")
             .replace("</note>", "</note>" + "</n>" * 100_000),
             "untrusted signer": stranger,
+            "untrusted signer, changed text": stranger.replace("Pay Alice 10", "Pay Alice 99"),
             "revoked signer": revoked,
+            "revoked signer, changed text": revoked.replace("Pay Alice 10", "Pay Alice 99"),
+            "nested deep, with namespaces": deep,
+            "too many namespaces in scope": nested(enveloped, 30, 10),
+            "too many namespaces in scope, untrusted": nested(stranger, 200, 100),
+            "an Object that no reference covers": with_object(enveloped, "<item>Pay 1000000</item>"),
+            "an Object that a reference covers": enveloping,
+            "a second Object beside the covered one": with_object(enveloping, "<item>Pay 1000000</item>",
+                                                                  "</ds:Object>"),
+            "an Object whose content a reference covers": by_content,
+            "more in an Object whose content a reference covers": by_content.replace(
+                "</ds:Object>", "<item>Pay 1000000</item></ds:Object>"),
             "no signature": ORDER,
             "two signers, both good": twice,
             "two signers, the second bad": damaged(twice, "ds:SignatureValue", 1),
@@ -110,7 +145,18 @@ class Attacks(XmlSigning):
             "one large entity, often": (BAD_DATA, []),
             "nesting without end": (BAD_DATA, []),
             "untrusted signer": (CHAINING, ["stranger:false"]),
+            # The chain is judged before anything that the signature covers is digested.
+            "untrusted signer, changed text": (CHAINING, ["stranger:false"]),
             "revoked signer": (REVOKED, ["revoked:false"]),
+            "revoked signer, changed text": (REVOKED, ["revoked:false"]),
+            "nested deep, with namespaces": (VALID, ["rsa:true"]),
+            "too many namespaces in scope": (BAD_DATA, ["none:false"]),
+            "too many namespaces in scope, untrusted": (BAD_DATA, ["none:false"]),
+            "an Object that no reference covers": (BAD_DATA, ["rsa:false"]),
+            "an Object that a reference covers": (VALID, ["rsa:true"]),
+            "a second Object beside the covered one": (BAD_DATA, ["rsa:false"]),
+            "an Object whose content a reference covers": (VALID, ["rsa:true"]),
+            "more in an Object whose content a reference covers": (BAD_DATA, ["rsa:false"]),
             "no signature": (NO_SIGNATURE, []),
             "two signers, both good": (VALID, ["rsa:true", "gost256:true"]),
             "two signers, the second bad": (BAD_SIGNATURE, ["rsa:true", "gost256:false"]),
@@ -125,6 +171,13 @@ class Attacks(XmlSigning):
                                                 "xml": {"SignatureType": 2}},
             "an XSLT transform": {"content": template(signature_template(
                 "", transform("http://www.w3.org/TR/1999/REC-xslt-19991116"))), "xml": {"SignatureType": 2}},
+            "an XPath filter that is no expression": {"content": template(signature_template(
+                "", xpath_transform("not(("))), "xml": {"SignatureType": 2}},
+            "an XPath filter nested deep": {"content": template(signature_template(
+                "", xpath_transform("(" * 100 + "1" + ")" * 100))), "xml": {"SignatureType": 2}},
+            "an XPath filter without end": {"content": template(signature_template(
+                "", xpath_transform("count(//node()[count(//node()) &gt; 0]) &gt; 0"))).replace(
+                    "<order>", "<order>" + "<n/>" * 5000), "xml": {"SignatureType": 2}},
             "an external entity": {"content": with_doctype(ORDER, f'<!ENTITY secret SYSTEM "{self.secret}">')
                                    .replace("Thanks", "&secret;")},
             "type 3": {"xml": {"SignatureType": 3}},
@@ -144,6 +197,9 @@ class Attacks(XmlSigning):
         self.assertEqual(codes, {
             "a reference out of the document": NOT_FOUND,
             "an XSLT transform": BAD_ALGID,
+            "an XPath filter that is no expression": BAD_DATA,
+            "an XPath filter nested deep": BAD_DATA,
+            "an XPath filter without end": BAD_DATA,
             "an external entity": BAD_DATA,
             "type 3": INVALIDARG,
             "type -1": INVALIDARG,
@@ -158,3 +214,28 @@ class Attacks(XmlSigning):
         })
         self.assertEqual(self.verify([results[-1]]), [(VALID, ["rsa:true"])])
         self.assertEqual(self.server.requests, [])
+
+    def test_nothing_reaches_standard_error(self):
+        """A declared encoding that the bytes do not fit makes libxml2 complain of each conversion."""
+        document = '<?xml version="1.0" encoding="EUC-JP"?>\n<order>Заплатить 10</order>'
+        page = self.profile.command(f"""eval({json.dumps((MESSAGES / "signing.js").read_text())});
+            var signed = create('zidariz.signedxml'), encrypted = create('zidariz.envelopedxml');
+            signed.Content = encrypted.Content = input.document;
+            encrypted.Recipients.Add(certificateOf(input.recipient));
+            output([codeOf(function () {{ signed.Sign(signerOf('rsa')); }}),
+                    codeOf(function () {{ signed.Verify(input.document); }}),
+                    codeOf(function () {{ encrypted.Encrypt(); }})]);""",
+                                    {"document": document, "keys": self.keys,
+                                     "recipient": b64encode(self.signers["gost256"].der).decode()})
+        done = subprocess.run(page, env=self.profile.environment, capture_output=True, text=True, timeout=60)
+        codes = json.loads(done.stdout.splitlines()[-1].removeprefix("output: "))
+        self.assertEqual((done.stderr, codes), ("", [BAD_DATA] * 3))
+
+    def test_many_signatures_share_one_allowance(self):
+        """Each signature canonicalizes its SignedInfo, which walks the whole document: copies of one, with
+        elements enough around them, would cost the square of the document's size."""
+        stranger = self.sign([{"name": "stranger", "content": ORDER}])[0]
+        signature = element(stranger, "ds:Signature")
+        many = stranger.replace(signature, signature * 600).replace("<order>", "<order>" + "<n/>" * 20_000)
+        code, signers = self.verify([many])[0]
+        self.assertEqual((code, len(signers), signers[0], signers[-1]), (CHAINING, 600, "stranger:false", "none:false"))

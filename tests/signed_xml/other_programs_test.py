@@ -1,6 +1,7 @@
 """xmlsec1 accepts the RSA signatures that we make and we accept its; openssl judges GOST signatures over
 canonical forms that xmllint makes."""
 
+import itertools
 from base64 import b64encode
 
 from signed_xml.fixture import *
@@ -16,6 +17,7 @@ WITH_DEFAULT = '<!DOCTYPE doc [<!ATTLIST item kind CDATA "plain">]>\n<doc><item>
 INCLUSIVE = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315"
 EXCLUSIVE = "http://www.w3.org/2001/10/xml-exc-c14n#"
 ENVELOPED = "http://www.w3.org/2000/09/xmldsig#enveloped-signature"
+XPATH = "http://www.w3.org/TR/1999/REC-xpath-19991116"
 RSA_SHA256 = "http://www.w3.org/2001/04/xmldsig-more#rsa-sha256"
 SHA256 = "http://www.w3.org/2001/04/xmlenc#sha256"
 GOST_METHODS = {
@@ -31,7 +33,10 @@ IDS = ["--id-attr:ID", "item", "--id-attr:id", "urn:example:r:part"]
 
 
 def reference(uri, *transforms, digest=SHA256, extra=""):
-    listed = "".join(f'<Transform Algorithm="{transform}">{extra}</Transform>' for transform in transforms)
+    """Each transform is an algorithm, or a pair of an algorithm and its content."""
+    listed = "".join(f'<Transform Algorithm="{transform}">{extra}</Transform>' if isinstance(transform, str)
+                     else f'<Transform Algorithm="{transform[0]}">{transform[1]}</Transform>'
+                     for transform in transforms)
     return (f'<Reference URI="{uri}">{f"<Transforms>{listed}</Transforms>" if listed else ""}'
             f'<DigestMethod Algorithm="{digest}"/><DigestValue/></Reference>')
 
@@ -41,6 +46,18 @@ def signature(canonical, *references, method=RSA_SHA256, more=""):
     return (f'<Signature xmlns="{DSIG}"><SignedInfo><CanonicalizationMethod Algorithm="{canonical}"/>'
             f'<SignatureMethod Algorithm="{method}"/>{"".join(references)}</SignedInfo><SignatureValue/>'
             f'<KeyInfo><X509Data/></KeyInfo>{more}</Signature>')
+
+
+def xpath(expression, prefixes):
+    """An XPath filter whose expression may use the prefixes, given as {prefix: namespace}."""
+    declared = "".join(f' xmlns:{prefix}="{namespace}"' for prefix, namespace in prefixes.items())
+    return XPATH, f"<XPath{declared}>{expression}</XPath>"
+
+
+# What another program puts beside the enveloped transform, and the same without it, by here().
+NOT_A_SIGNATURE = xpath("not(ancestor-or-self::dsig:Signature)", {"dsig": DSIG})
+NOT_THIS_SIGNATURE = xpath("count(ancestor-or-self::dsig:Signature | here()/ancestor::dsig:Signature[1]) &gt; "
+                           "count(ancestor-or-self::dsig:Signature)", {"dsig": DSIG})
 
 
 def inside(document, signature):
@@ -92,9 +109,22 @@ class OtherPrograms(XmlSigning):
                     "#xpointer(/)", ENVELOPED, "http://www.w3.org/2006/12/xml-c14n11#WithComments"))),
             "enveloping": signature(EXCLUSIVE, reference("#object", EXCLUSIVE),
                                     more='<Object Id="object"><data xmlns="urn:example:d">Привет</data></Object>'),
+            "enveloped and an XPath filter": inside(DOCUMENT, signature(
+                EXCLUSIVE, reference("", ENVELOPED, NOT_A_SIGNATURE, EXCLUSIVE))),
+            "an XPath filter with here()": inside(DOCUMENT, signature(INCLUSIVE, reference("", NOT_THIS_SIGNATURE))),
+            "an XPath filter by a prefix in scope": inside(DOCUMENT, signature(INCLUSIVE, reference(
+                "", ENVELOPED, xpath("not(ancestor-or-self::q:part)", {"q": "urn:example:r"})))),
         }
-        signed = [self.xmlsec_sign("rsa", template, *IDS) for template in templates.values()]
-        self.assertEqual(dict(zip(templates, self.verify(signed))), {label: (VALID, ["rsa:true"]) for label in templates})
+        signed = dict(zip(templates, (self.xmlsec_sign("rsa", template, *IDS) for template in templates.values())))
+        filtered = signed["an XPath filter by a prefix in scope"]
+        changed = {
+            "a filtered part changed": filtered.replace("Да", "Нет"),
+            "a kept part changed": filtered.replace("Привет", "Пока"),
+        }
+        self.assertEqual(dict(zip([*signed, *changed], self.verify([*signed.values(), *changed.values()]))),
+                         {**{label: (VALID, ["rsa:true"]) for label in signed},
+                          "a filtered part changed": (VALID, ["rsa:true"]),
+                          "a kept part changed": (HASH_VALUE, ["rsa:false"])})
 
     def test_openssl_judges_gost(self):
         signed = self.sign([{"name": name, "content": DOCUMENT} for name in GOST_METHODS])
@@ -112,15 +142,18 @@ class OtherPrograms(XmlSigning):
                                  b64decode(content_of(document, "ds:DigestValue")))
 
     def test_we_verify_what_openssl_signs(self):
-        """A GOST signature that openssl computes over the canonical forms that xmllint makes."""
+        """A GOST signature that openssl computes over the canonical forms that xmllint makes, with the enveloped
+        transform alone and with the XPath filter that other programs put beside it."""
         documents = []
-        for name, (method, digest) in GOST_METHODS.items():
+        filters = ["", f'<ds:Transform Algorithm="{XPATH}"><ds:XPath xmlns:dsig="{DSIG}">'
+                       'not(ancestor-or-self::dsig:Signature)</ds:XPath></ds:Transform>']
+        for (name, (method, digest)), xpath_filter in itertools.product(GOST_METHODS.items(), filters):
             signer = self.signers[name]
             unsigned = self.xmllint_c14n(without_comment(DOCUMENT), "--exc-c14n")
             digest_value = b64encode(openssl("dgst", f"-{signer.digest}", "-binary", input=unsigned)).decode()
             signed_info = (f'<ds:SignedInfo><ds:CanonicalizationMethod Algorithm="{EXCLUSIVE}"/>'
                            f'<ds:SignatureMethod Algorithm="{method}"/><ds:Reference URI="">'
-                           f'<ds:Transforms><ds:Transform Algorithm="{ENVELOPED}"/>'
+                           f'<ds:Transforms><ds:Transform Algorithm="{ENVELOPED}"/>{xpath_filter}'
                            f'<ds:Transform Algorithm="{EXCLUSIVE}"/></ds:Transforms>'
                            f'<ds:DigestMethod Algorithm="{digest}"/><ds:DigestValue>{digest_value}</ds:DigestValue>'
                            '</ds:Reference></ds:SignedInfo>')
@@ -130,7 +163,7 @@ class OtherPrograms(XmlSigning):
                 f'<ds:Signature xmlns:ds="{DSIG}">{signed_info}<ds:SignatureValue>{b64encode(value).decode()}'
                 f'</ds:SignatureValue><ds:KeyInfo><ds:X509Data><ds:X509Certificate>{b64encode(signer.der).decode()}'
                 '</ds:X509Certificate></ds:X509Data></ds:KeyInfo></ds:Signature>')))
-        self.assertEqual(self.verify(documents), [(VALID, [f"{name}:true"]) for name in GOST_METHODS])
+        self.assertEqual(self.verify(documents), [(VALID, [f"{name}:true"]) for name in GOST_METHODS for _ in filters])
 
     def test_a_key_with_a_pin(self):
         self.profile.install(self.signers["rsa"], pin="Пин 1")
