@@ -1,10 +1,11 @@
 """Which path is found, and what is said about each of its elements."""
 
-from datetime import timedelta
+from datetime import datetime, timedelta, timezone
 
 from chain_scenario import *
 from support import der
 from support.pki import AUTHORITY, Identity
+from support.services import OCSP_SIGNING, ocsp_responder, pointers
 
 PAST = {"starts": timedelta(days=-3), "ends": timedelta(days=-2)}
 
@@ -103,3 +104,21 @@ class Paths(ChainScenario):
             output([before, items(leaf.IsValid().ErrorStatuses)]);""",
                                  {"leaf": leaf.der, "root": later.der, "crl": later.crl()})
         self.assertEqual(found, [[0, UNTRUSTED], [0, 0]])
+
+    def test_each_bound_of_a_validity_holds_to_its_very_instant(self):
+        end = datetime.now(timezone.utc).replace(microsecond=0) + timedelta(days=2)
+        later = end + timedelta(seconds=1)
+        answering = Authority("Answering", parent=self.root)
+        responder = answering.issue("Responder", extensions=OCSP_SIGNING, ends=end)
+        service = self.server.add(ocsp_responder(answering, responder, ("-ndays", 30)))
+        crls = [authority.crl(ends=timedelta(days=30)) for authority in (self.root, self.middle)]
+        ending = self.middle.issue("Ending", ends=end)
+        starting = self.middle.issue("Starting", starts=later)
+        answered = answering.issue("Answered", extensions=pointers(ocsp=service))
+        for moment, (ends, starts, answers) in [(end, (0, EXPIRED, 0)), (later, (EXPIRED, 0, UNKNOWN))]:
+            with self.subTest(moment=moment):
+                self.profile.set_clock(moment.strftime("%Y-%m-%d %H:%M:%S"))
+                self.check({"ends then": case(ending, [ends, 0, 0], issuers=[self.middle], crls=crls),
+                            "starts then": case(starting, [starts, 0, 0], issuers=[self.middle], crls=crls),
+                            "its responder ends then": case(answered, [answers, 0, 0], issuers=[answering],
+                                                            crls=crls)})

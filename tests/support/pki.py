@@ -34,7 +34,9 @@ def openssl(*arguments, input=None, cwd=None):
 
 
 def _time_from_now(offset):
-    return (datetime.now(timezone.utc) + offset).strftime("%Y%m%d%H%M%SZ")
+    """A timedelta counts from now; a datetime is taken as it is."""
+    moment = offset if isinstance(offset, datetime) else datetime.now(timezone.utc) + offset
+    return moment.strftime("%Y%m%d%H%M%SZ")
 
 
 class Identity:
@@ -89,7 +91,8 @@ class Authority(Identity):
                 sections=""):
         """The PEM certificate for a PEM request, with the request's extensions and `extensions`:
         names and values of openssl's configuration, where None leaves a default one out. `sections`
-        is further configuration that the values refer to. The validity counts from now."""
+        is further configuration that the values refer to. The validity counts from now, unless its
+        bounds are given as datetimes."""
         lines = [f"{name} = {value}" for name, value in {**KEY_IDENTIFIERS, **(extensions or {})}.items() if value]
         (self.folder / "extensions.cnf").write_text("\n".join(["[certificate]", *lines, sections]))
         (self.folder / "request.pem").write_bytes(request)

@@ -14,11 +14,6 @@ constexpr int kMaxCandidates = 32;
 
 DWORD TrustErrorOf(int verifyError) {
   switch (verifyError) {
-    case X509_V_ERR_CERT_NOT_YET_VALID:
-    case X509_V_ERR_CERT_HAS_EXPIRED:
-    case X509_V_ERR_ERROR_IN_CERT_NOT_BEFORE_FIELD:
-    case X509_V_ERR_ERROR_IN_CERT_NOT_AFTER_FIELD:
-      return CERT_TRUST_IS_NOT_TIME_VALID;
     case X509_V_ERR_CERT_SIGNATURE_FAILURE:
     case X509_V_ERR_UNABLE_TO_DECODE_ISSUER_PUBLIC_KEY:
       return CERT_TRUST_IS_NOT_SIGNATURE_VALID;
@@ -62,9 +57,10 @@ int NoteError(int ok, X509_STORE_CTX* context) {
   return 1;
 }
 
-void SetParameters(X509_VERIFY_PARAM* parameters, TimePoint time, DWORD anchorErrors) {
-  SetVerifyTime(parameters, time);
-  X509_VERIFY_PARAM_set_flags(parameters, X509_V_FLAG_PARTIAL_CHAIN | X509_V_FLAG_POLICY_CHECK);
+// The dates are compared by IsWithinValidity, so the verdict holds at any time.
+void SetParameters(X509_VERIFY_PARAM* parameters, DWORD anchorErrors) {
+  X509_VERIFY_PARAM_set_flags(
+      parameters, X509_V_FLAG_PARTIAL_CHAIN | X509_V_FLAG_POLICY_CHECK | X509_V_FLAG_NO_CHECK_TIME);
   if (anchorErrors == CERT_TRUST_IS_UNTRUSTED_ROOT) {
     X509_VERIFY_PARAM_set_flags(parameters, X509_V_FLAG_CHECK_SS_SIGNATURE);
   }
@@ -83,40 +79,14 @@ DWORD AnchorErrors(PCCERT_CONTEXT last, const ChainSources& sources) {
   return sources.IsInRoot(last) ? CERT_TRUST_NO_ERROR : CERT_TRUST_IS_UNTRUSTED_ROOT;
 }
 
-// The verdict on a path depends on its certificates, on how its anchor is trusted, and on where
-// the moment lies among their periods of validity, as OpenSSL compares them. Gives no key where a
-// comparison failed.
-std::optional<std::string> ValidationKey(X509Path path, DWORD anchorErrors, TimePoint time) {
-  std::time_t moment = std::chrono::floor<std::chrono::seconds>(time).time_since_epoch().count();
-  std::string sides = std::to_string(anchorErrors) + ';';
-  for (X509* const certificate : path) {
-    for (const ASN1_TIME* end :
-         {X509_get0_notBefore(certificate), X509_get0_notAfter(certificate)}) {
-      const int side = X509_cmp_time(end, &moment);
-      if (side == 0) return std::nullopt;
-      sides += side < 0 ? '<' : '>';
-    }
-  }
-  return MemoKey().Add(sides).Add(path).Finish();
-}
-
 // OpenSSL is told to trust the last certificate whatever it is, since it would otherwise stop
 // before it has looked at the rest. Whether we trust it is decided here.
-void Validate(Path& path, const ChainSources& sources, TimePoint time) {
-  static VerdictMemo<std::vector<DWORD>> memo;  // the errors of each certificate
-  const std::vector<X509*> parsed = ParsedPath(path);
-  const DWORD anchorErrors = AnchorErrors(path.back().certificate, sources);
-  path.back().errors = anchorErrors;
-  const std::optional<std::string> key = ValidationKey(parsed, anchorErrors, time);
-  if (const auto known = key ? memo.Find(*key) : std::nullopt) {
-    for (std::size_t i = 0; i < path.size(); ++i) path[i].errors |= (*known)[i];
-    return;
-  }
-  const CertificateStack anchor = StackOf(X509Path(parsed).last(1));
-  const CertificateStack others = StackOf(X509Path(parsed).first(parsed.size() - 1));
+void ValidateAtAnyTime(Path& path, X509Path parsed) {
+  const CertificateStack anchor = StackOf(parsed.last(1));
+  const CertificateStack others = StackOf(parsed.first(parsed.size() - 1));
   const VerifyContext context = NewVerifyContext(nullptr, parsed.front(), others.get());
   X509_STORE_CTX_set0_trusted_stack(context.get(), anchor.get());
-  SetParameters(X509_STORE_CTX_get0_param(context.get()), time, path.back().errors);
+  SetParameters(X509_STORE_CTX_get0_param(context.get()), path.back().errors);
   X509_STORE_CTX_set_verify_cb(context.get(), NoteError);
   Ossl::Check(X509_STORE_CTX_set_app_data(context.get(), &path));
 
@@ -130,10 +100,26 @@ void Validate(Path& path, const ChainSources& sources, TimePoint time) {
       path[i].errors |= CERT_TRUST_IS_NOT_SIGNATURE_VALID;
     }
   }
-  if (key) {
+}
+
+// The verdict on a path depends on its certificates and on how its anchor is trusted, and is kept
+// for them. Only the dates depend on the time.
+void Validate(Path& path, const ChainSources& sources, TimePoint time) {
+  static VerdictMemo<std::vector<DWORD>> memo;  // the errors of each certificate
+  const std::vector<X509*> parsed = ParsedPath(path);
+  const DWORD anchorErrors = AnchorErrors(path.back().certificate, sources);
+  path.back().errors = anchorErrors;
+  std::string key = MemoKey().Add(std::to_string(anchorErrors) + ';').Add(parsed).Finish();
+  if (const auto known = memo.Find(key)) {
+    for (std::size_t i = 0; i < path.size(); ++i) path[i].errors |= (*known)[i];
+  } else {
+    ValidateAtAnyTime(path, parsed);
     std::vector<DWORD> errors;
     for (const PathElement& element : path) errors.push_back(element.errors);
-    memo.Keep(*key, std::move(errors));
+    memo.Keep(std::move(key), std::move(errors));
+  }
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (!IsWithinValidity(parsed[i], time)) path[i].errors |= CERT_TRUST_IS_NOT_TIME_VALID;
   }
 }
 
