@@ -3,7 +3,7 @@
 from datetime import datetime, timedelta, timezone
 
 from chain_scenario import *
-from support import der
+from support import der, openssl
 from support.pki import AUTHORITY, Identity
 from support.services import OCSP_SIGNING, ocsp_responder, pointers
 
@@ -11,8 +11,18 @@ PAST = {"starts": timedelta(days=-3), "ends": timedelta(days=-2)}
 
 
 def damaged(identity):
-    certificate = der.parse(identity.der)
+    certificate = der.parse(getattr(identity, "der", identity))
     certificate[2].damage()
+    return certificate.der
+
+
+def with_parameters(identity, issuer, *parameters):
+    """The certificate of `identity` once more, signed anew, its DSA key with these parameters (none by
+    default)."""
+    certificate = der.parse(identity.der)
+    algorithm = certificate[0][6][0]
+    algorithm.content = [algorithm[0], *parameters]
+    certificate[2].content = b"\0" + openssl("dgst", "-sha256", "-sign", issuer.key, input=certificate[0].der)
     return certificate.der
 
 
@@ -122,3 +132,24 @@ class Paths(ChainScenario):
                             "starts then": case(starting, [starts, 0, 0], issuers=[self.middle], crls=crls),
                             "its responder ends then": case(answered, [answers, 0, 0], issuers=[answering],
                                                             crls=crls)})
+
+    def test_a_dsa_key_takes_the_parameters_of_its_issuer(self):
+        root = Authority("DSA Root", kind="dsa")
+        self.profile.trust(root)
+        heir = Authority("Heir", kind="dsa", parent=root)
+        leaf = heir.issue("Leaf", kind="dsa")
+        middle = Authority("RSA Middle", kind="rsa", parent=root)
+        orphan = Authority("Orphan", kind="dsa", parent=middle)
+        crls = [authority.crl() for authority in (root, heir, middle, orphan)]
+        inheriting, bare = with_parameters(heir, root), with_parameters(leaf, heir)
+        unusable = with_parameters(heir, root, der.Element(0x30, [der.Element(0x02, b"\1")]))
+        self.check({
+            "from two above": case(bare, [0, 0, 0], issuers=[inheriting], crls=crls),
+            "a bad signature on the heir": case(bare, [0, BAD_SIGNATURE, 0], issuers=[damaged(inheriting)], crls=crls),
+            "a bad signature on the leaf": case(damaged(bare), [BAD_SIGNATURE, 0, 0], issuers=[inheriting], crls=crls),
+            # OpenSSL links nothing to a key that it cannot read
+            "parameters that make no key": case(bare, [BAD_EXTENSION | UNKNOWN, 0, PARTIAL], issuers=[unusable],
+                                                crls=crls),
+            "not past a key of another kind": case(orphan.issue("Leaf"), [BAD_EXTENSION | UNKNOWN, 0, 0, PARTIAL],
+                                                   issuers=[with_parameters(orphan, middle), middle], crls=crls),
+        })

@@ -9,19 +9,24 @@ from datetime import datetime, timedelta, timezone
 from functools import cached_property
 from pathlib import Path
 
+_workspace = tempfile.TemporaryDirectory(prefix="zavuzed-pki-")
+
+# All DSA keys share one set of parameters, made at first use, so that a key may leave them out and
+# take its issuer's.
+_DSA_PARAMETERS = Path(_workspace.name) / "dsa.pem"
+
 # kind: (options of `openssl genpkey`, the digest that goes with the key)
 KEY_KINDS = {
     "gost2001": (["-algorithm", "gost2001", "-pkeyopt", "paramset:XA"], "md_gost94"),
     "gost256": (["-algorithm", "gost2012_256", "-pkeyopt", "paramset:XA"], "md_gost12_256"),
     "gost512": (["-algorithm", "gost2012_512", "-pkeyopt", "paramset:A"], "md_gost12_512"),
     "rsa": (["-algorithm", "rsa", "-pkeyopt", "rsa_keygen_bits:2048"], "sha256"),
+    "dsa": (["-paramfile", _DSA_PARAMETERS], "sha256"),
 }
 
 KEY_IDENTIFIERS = {"subjectKeyIdentifier": "hash", "authorityKeyIdentifier": "keyid"}
 AUTHORITY = {"basicConstraints": "critical, CA:true", "keyUsage": "critical, keyCertSign, cRLSign"}
 END_ENTITY = {"keyUsage": "critical, digitalSignature, nonRepudiation, keyEncipherment, keyAgreement"}
-
-_workspace = tempfile.TemporaryDirectory(prefix="zavuzed-pki-")
 
 
 def openssl(*arguments, input=None, cwd=None):
@@ -48,6 +53,9 @@ class Identity:
         self.key = self.folder / "key.pem"
         self.certificate = self.folder / "certificate.pem"
         options, self.digest = KEY_KINDS[kind]
+        if kind == "dsa" and not _DSA_PARAMETERS.exists():
+            openssl("genpkey", "-genparam", "-algorithm", "DSA", "-pkeyopt", "dsa_paramgen_bits:2048",
+                    "-out", _DSA_PARAMETERS)
         if has_key:
             openssl("genpkey", *options, "-out", self.key)
 

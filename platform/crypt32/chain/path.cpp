@@ -1,8 +1,11 @@
 #include "crypt32/chain/path.h"
 
 #include <array>
+#include <optional>
 
+#include "base/der.h"
 #include "crypt32/chain/verdict_memo.h"
+#include "crypt32/codec/codecs.h"
 #include "crypt32/parsed_context.h"
 
 namespace Dedidav::Platform {
@@ -11,6 +14,8 @@ namespace {
 // A message can bring certificates that make up any number of paths.
 constexpr std::size_t kMaxPathLength = 16;
 constexpr int kMaxCandidates = 32;
+
+constexpr char kDsaOid[] = "1.2.840.10040.4.1";
 
 DWORD TrustErrorOf(int verifyError) {
   switch (verifyError) {
@@ -43,6 +48,55 @@ DWORD TrustErrorOf(int verifyError) {
   }
 }
 
+bool LacksParameters(const CRYPT_ALGORITHM_IDENTIFIER& algorithm) {
+  return algorithm.Parameters.cbData == 0 || Equal(AsBytes(algorithm.Parameters), Der::Null());
+}
+
+// A copy of `certificate` whose key has the `parameters`.
+std::shared_ptr<X509> Completed(PCCERT_CONTEXT certificate, const CRYPT_OBJID_BLOB& parameters) {
+  CERT_PUBLIC_KEY_INFO key = certificate->pCertInfo->SubjectPublicKeyInfo;
+  key.Algorithm.Parameters = parameters;
+  const auto completedKey = Ossl::Parse<Ossl::Key>(d2i_PUBKEY, EncodePublicKeyInfo(key));
+  std::shared_ptr<X509> copy(Ossl::Check(X509_dup(ParsedCertificate(certificate)), E_OUTOFMEMORY),
+                             X509_free);
+  // The copy keeps the fingerprint of the certificate, so that X509_cmp takes them for one.
+  static_cast<void>(X509_check_purpose(copy.get(), -1, 0));
+  Ossl::Check(X509_set_pubkey(copy.get(), completedKey.get()));
+  return copy;
+}
+
+// RFC 3279, 2.3.2, and RFC 5280, 6.1.4 (e): a DSA key without parameters has those of the DSA key
+// that certified it, which may have inherited them in turn. OpenSSL cannot read such a key by
+// itself, and refuses a path where any key is unreadable, the end certificate's too. So it does
+// where the parameters do not make a key.
+void CompleteKeys(Path& path) {
+  std::optional<CRYPT_OBJID_BLOB> inherited;  // the parameters of the issuer's DSA key
+  for (std::size_t i = path.size(); i-- > 0;) {
+    const CRYPT_ALGORITHM_IDENTIFIER& algorithm =
+        path[i].certificate->pCertInfo->SubjectPublicKeyInfo.Algorithm;
+    if (std::string_view(algorithm.pszObjId) != kDsaOid) {
+      inherited.reset();
+    } else if (!LacksParameters(algorithm)) {
+      inherited = algorithm.Parameters;
+    } else if (inherited) {
+      Guard([&] { path[i].completed = Completed(path[i].certificate, *inherited); });
+    }
+  }
+}
+
+// The copy of a certificate with a completed key no longer fits the signature over it, so that is
+// checked on the certificate itself.
+bool HasSoundOriginal(X509_STORE_CTX* context, const Path& path, std::size_t depth) {
+  STACK_OF(X509)* const chain = X509_STORE_CTX_get0_chain(context);
+  if (depth + 1 >= path.size() || !path[depth].completed ||
+      static_cast<int>(depth) + 1 >= sk_X509_num(chain)) {
+    return false;
+  }
+  EVP_PKEY* const issuerKey = X509_get0_pubkey(sk_X509_value(chain, depth + 1));
+  return issuerKey != nullptr &&
+         X509_verify(ParsedCertificate(path[depth].certificate), issuerKey) > 0;
+}
+
 // Lets the validation go on after an error, so that all of them are found. An error that belongs
 // to no one certificate goes to the first.
 int NoteError(int ok, X509_STORE_CTX* context) {
@@ -53,6 +107,10 @@ int NoteError(int ok, X509_STORE_CTX* context) {
   const int error = X509_STORE_CTX_get_error(context);
   // RFC 6818, 2: a self-signed end entity is no authority, and needs none of the key usages of one.
   if (error == X509_V_ERR_KEYUSAGE_NO_CERTSIGN && path.size() == 1) return 1;
+  if (error == X509_V_ERR_CERT_SIGNATURE_FAILURE && located &&
+      HasSoundOriginal(context, path, depth)) {
+    return 1;
+  }
   path[located ? depth : 0].errors |= TrustErrorOf(error);
   return 1;
 }
@@ -106,6 +164,7 @@ void ValidateAtAnyTime(Path& path, X509Path parsed) {
 // for them. Only the dates depend on the time.
 void Validate(Path& path, const ChainSources& sources, TimePoint time) {
   static VerdictMemo<std::vector<DWORD>> memo;  // the errors of each certificate
+  CompleteKeys(path);
   const std::vector<X509*> parsed = ParsedPath(path);
   const DWORD anchorErrors = AnchorErrors(path.back().certificate, sources);
   path.back().errors = anchorErrors;
@@ -165,7 +224,9 @@ class PathSearch {
     std::erase_if(issuers, [&](PCCERT_CONTEXT candidate) {
       X509* const issuer = ParsedCertificate(candidate);
       const int fit = X509_check_issued(issuer, parsed.back());
-      return (fit != X509_V_OK && fit != X509_V_ERR_KEYUSAGE_NO_CERTSIGN) ||
+      // A key that OpenSSL cannot read may inherit its parameters from further up.
+      return (fit != X509_V_OK && fit != X509_V_ERR_KEYUSAGE_NO_CERTSIGN &&
+              fit != X509_V_ERR_NO_ISSUER_PUBLIC_KEY) ||
              std::ranges::any_of(parsed, [&](X509* used) { return X509_cmp(used, issuer) == 0; });
     });
     return issuers;
@@ -195,7 +256,10 @@ DWORD ErrorsOf(const Path& path) {
 
 std::vector<X509*> ParsedPath(const Path& path) {
   std::vector<X509*> parsed;
-  for (const PathElement& element : path) parsed.push_back(ParsedCertificate(element.certificate));
+  for (const PathElement& element : path) {
+    parsed.push_back(element.completed ? element.completed.get()
+                                       : ParsedCertificate(element.certificate));
+  }
   return parsed;
 }
 
