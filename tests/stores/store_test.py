@@ -110,9 +110,9 @@ class StoreTest(Scenario):
         settings = self.profile.folder / "edition.cnf"
         settings.write_text(f"[ca]\ndefault_ca = main\n[main]\ndatabase = {self.root.index}\ncrlnumber = {numbers}\n"
                             "crl_extensions = crl\n[crl]\nauthorityKeyIdentifier = keyid\n")
-        issued = datetime.now(timezone.utc)
+        now = datetime.now(timezone.utc)
 
-        def edition(number, days):
+        def edition(number, issued, days):
             """Signed anew each time. `days` sets nextUpdate, which tells no edition from another."""
             numbers.write_text(f"{number:02X}\n")
             pem = openssl("ca", "-config", settings, "-gencrl", "-md", "sha256", "-keyfile", self.root.key,
@@ -122,7 +122,8 @@ class StoreTest(Scenario):
                             for option in (f"-crl_{name}", moment.strftime("%Y%m%d%H%M%SZ"))))
             return openssl("crl", "-outform", "DER", input=pem)
 
-        first, twin, later = edition(7, 1), edition(7, 2), edition(8, 1)
+        first, twin = edition(7, now, 1), edition(7, now, 2)
+        later = edition(8, now + timedelta(seconds=1), 1)
         listed = self.profile.run("""
             var store = openStore('', 1, 0), listed = [];
             input.forEach(function (crl) {
