@@ -117,7 +117,7 @@ class Paths(ChainScenario):
 
     def test_each_bound_of_a_validity_holds_to_its_very_instant(self):
         end = datetime.now(timezone.utc).replace(microsecond=0) + timedelta(days=2)
-        later = end + timedelta(seconds=1)
+        within, later = end + timedelta(milliseconds=500), end + timedelta(seconds=1)
         answering = Authority("Answering", parent=self.root)
         responder = answering.issue("Responder", extensions=OCSP_SIGNING, ends=end)
         service = self.server.add(ocsp_responder(answering, responder, ("-ndays", 30)))
@@ -125,9 +125,10 @@ class Paths(ChainScenario):
         ending = self.middle.issue("Ending", ends=end)
         starting = self.middle.issue("Starting", starts=later)
         answered = answering.issue("Answered", extensions=pointers(ocsp=service))
-        for moment, (ends, starts, answers) in [(end, (0, EXPIRED, 0)), (later, (EXPIRED, 0, UNKNOWN))]:
+        for moment, (ends, starts, answers) in [(end, (0, EXPIRED, 0)), (within, (0, EXPIRED, 0)),
+                                                (later, (EXPIRED, 0, UNKNOWN))]:
             with self.subTest(moment=moment):
-                self.profile.set_clock(moment.strftime("%Y-%m-%d %H:%M:%S"))
+                self.profile.set_clock(moment.strftime("%Y-%m-%d %H:%M:%S.%f"))
                 self.check({"ends then": case(ending, [ends, 0, 0], issuers=[self.middle], crls=crls),
                             "starts then": case(starting, [starts, 0, 0], issuers=[self.middle], crls=crls),
                             "its responder ends then": case(answered, [answers, 0, 0], issuers=[answering],

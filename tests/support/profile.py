@@ -75,7 +75,7 @@ class Profile:
             print(*header, "", *lines, sep="\n", file=out)
 
     def set_clock(self, faketime):
-        """Runs the pages on libfaketime's clock: "+365d" moves it on, "2030-01-01 00:00:00" (UTC) stops
+        """Runs the pages on libfaketime's clock: "+365d" moves it on, "2030-01-01 00:00:00.5" (UTC) stops
         it there. Waits still take their real time."""
         (library,) = glob.glob("/usr/lib/*/faketime/libfaketimeMT.so.1")
         self.environment.update(LD_PRELOAD=library, FAKETIME=faketime, TZ="UTC", FAKETIME_DONT_FAKE_MONOTONIC="1",

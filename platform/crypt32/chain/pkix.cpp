@@ -27,10 +27,11 @@ TimePoint TimeOf(const ASN1_TIME* time) {
 }
 
 bool IsWithinValidity(X509* certificate, TimePoint time) {
+  const TimePoint second = std::chrono::floor<std::chrono::seconds>(time);
   bool within = false;
   Guard([&] {
-    within = TimeOf(X509_get0_notBefore(certificate)) <= time &&
-             time <= TimeOf(X509_get0_notAfter(certificate));
+    within = TimeOf(X509_get0_notBefore(certificate)) <= second &&
+             second <= TimeOf(X509_get0_notAfter(certificate));
   });
   return within;
 }

@@ -28,9 +28,9 @@ VerifyContext NewVerifyContext(X509_STORE* store, X509* certificate, STACK_OF(X5
 
 TimePoint TimeOf(const ASN1_TIME* time);
 
-// RFC 5280, 4.1.2.5: from notBefore through notAfter, both included. OpenSSL's own check counts
-// the instant of notAfter as expired, so it is told to look at no date, and this decides. A date
-// that cannot be read is valid at no time.
+// RFC 5280, 4.1.2.5: from notBefore through notAfter, both included, and the dates name whole
+// seconds: the last second is valid to its end. OpenSSL's own check counts it as expired, so it is
+// told to look at no date, and this decides. A date that cannot be read is valid at no time.
 bool IsWithinValidity(X509* certificate, TimePoint time);
 
 bool IsSelfSigned(X509* certificate);
