@@ -16,12 +16,13 @@ def damaged(identity):
     return certificate.der
 
 
-def with_parameters(identity, issuer, *parameters):
-    """The certificate of `identity` once more, signed anew, its DSA key with these parameters (none by
-    default)."""
+def without_parameters(identity, issuer, key=None):
+    """The certificate of `identity` signed anew by `issuer`, its DSA key without parameters and, where
+    given, with these bits in place of its own."""
     certificate = der.parse(identity.der)
-    algorithm = certificate[0][6][0]
-    algorithm.content = [algorithm[0], *parameters]
+    algorithm, bits = certificate[0][6]
+    algorithm.content = algorithm.content[:1]
+    bits.content = bits.content if key is None else b"\0" + key
     certificate[2].content = b"\0" + openssl("dgst", "-sha256", "-sign", issuer.key, input=certificate[0].der)
     return certificate.der
 
@@ -142,15 +143,14 @@ class Paths(ChainScenario):
         middle = Authority("RSA Middle", kind="rsa", parent=root)
         orphan = Authority("Orphan", kind="dsa", parent=middle)
         crls = [authority.crl() for authority in (root, heir, middle, orphan)]
-        inheriting, bare = with_parameters(heir, root), with_parameters(leaf, heir)
-        unusable = with_parameters(heir, root, der.Element(0x30, [der.Element(0x02, b"\1")]))
+        inheriting, bare = without_parameters(heir, root), without_parameters(leaf, heir)
+        no_number = without_parameters(leaf, heir, key=der.Element(0x05, b"").der)
         self.check({
             "from two above": case(bare, [0, 0, 0], issuers=[inheriting], crls=crls),
             "a bad signature on the heir": case(bare, [0, BAD_SIGNATURE, 0], issuers=[damaged(inheriting)], crls=crls),
             "a bad signature on the leaf": case(damaged(bare), [BAD_SIGNATURE, 0, 0], issuers=[inheriting], crls=crls),
-            # OpenSSL links nothing to a key that it cannot read
-            "parameters that make no key": case(bare, [BAD_EXTENSION | UNKNOWN, 0, PARTIAL], issuers=[unusable],
-                                                crls=crls),
+            # OpenSSL refuses a path with a key that it cannot read, and links nothing to one
+            "a key that is no number": case(no_number, [BAD_EXTENSION, 0, 0], issuers=[inheriting], crls=crls),
             "not past a key of another kind": case(orphan.issue("Leaf"), [BAD_EXTENSION | UNKNOWN, 0, 0, PARTIAL],
-                                                   issuers=[with_parameters(orphan, middle), middle], crls=crls),
+                                                   issuers=[without_parameters(orphan, middle), middle], crls=crls),
         })

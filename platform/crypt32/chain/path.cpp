@@ -48,8 +48,24 @@ DWORD TrustErrorOf(int verifyError) {
   }
 }
 
+const CRYPT_ALGORITHM_IDENTIFIER& KeyAlgorithmOf(PCCERT_CONTEXT certificate) {
+  return certificate->pCertInfo->SubjectPublicKeyInfo.Algorithm;
+}
+
+bool IsDsa(const CRYPT_ALGORITHM_IDENTIFIER& algorithm) {
+  return std::string_view(algorithm.pszObjId) == kDsaOid;
+}
+
 bool LacksParameters(const CRYPT_ALGORITHM_IDENTIFIER& algorithm) {
   return algorithm.Parameters.cbData == 0 || Equal(AsBytes(algorithm.Parameters), Der::Null());
+}
+
+// RFC 3279, 2.3.2, and RFC 5280, 6.1.4 (e): a DSA key without parameters has those of the DSA key
+// that certified it, which may have inherited them in turn. OpenSSL cannot read such a key by
+// itself.
+bool InheritsParameters(PCCERT_CONTEXT certificate) {
+  const CRYPT_ALGORITHM_IDENTIFIER& algorithm = KeyAlgorithmOf(certificate);
+  return IsDsa(algorithm) && LacksParameters(algorithm);
 }
 
 // A copy of `certificate` whose key has the `parameters`.
@@ -65,16 +81,14 @@ std::shared_ptr<X509> Completed(PCCERT_CONTEXT certificate, const CRYPT_OBJID_BL
   return copy;
 }
 
-// RFC 3279, 2.3.2, and RFC 5280, 6.1.4 (e): a DSA key without parameters has those of the DSA key
-// that certified it, which may have inherited them in turn. OpenSSL cannot read such a key by
-// itself, and refuses a path where any key is unreadable, the end certificate's too. So it does
-// where the parameters do not make a key.
+// OpenSSL refuses a path where any key is unreadable, the end certificate's too, so each key that
+// inherits is given its parameters. Where they make no key, the certificate is left for OpenSSL to
+// refuse.
 void CompleteKeys(Path& path) {
   std::optional<CRYPT_OBJID_BLOB> inherited;  // the parameters of the issuer's DSA key
   for (std::size_t i = path.size(); i-- > 0;) {
-    const CRYPT_ALGORITHM_IDENTIFIER& algorithm =
-        path[i].certificate->pCertInfo->SubjectPublicKeyInfo.Algorithm;
-    if (std::string_view(algorithm.pszObjId) != kDsaOid) {
+    const CRYPT_ALGORITHM_IDENTIFIER& algorithm = KeyAlgorithmOf(path[i].certificate);
+    if (!IsDsa(algorithm)) {
       inherited.reset();
     } else if (!LacksParameters(algorithm)) {
       inherited = algorithm.Parameters;
@@ -224,9 +238,9 @@ class PathSearch {
     std::erase_if(issuers, [&](PCCERT_CONTEXT candidate) {
       X509* const issuer = ParsedCertificate(candidate);
       const int fit = X509_check_issued(issuer, parsed.back());
-      // A key that OpenSSL cannot read may inherit its parameters from further up.
-      return (fit != X509_V_OK && fit != X509_V_ERR_KEYUSAGE_NO_CERTSIGN &&
-              fit != X509_V_ERR_NO_ISSUER_PUBLIC_KEY) ||
+      const bool mayInherit =
+          fit == X509_V_ERR_NO_ISSUER_PUBLIC_KEY && InheritsParameters(candidate);
+      return (fit != X509_V_OK && fit != X509_V_ERR_KEYUSAGE_NO_CERTSIGN && !mayInherit) ||
              std::ranges::any_of(parsed, [&](X509* used) { return X509_cmp(used, issuer) == 0; });
     });
     return issuers;
