@@ -146,17 +146,14 @@ bool Shelf::IsOnShelf(const Entry& entry) const {
   return slot != entries_.end() && slot->second.get() == &entry;
 }
 
-// Where neither of two different editions is the later one, both stay.
+// Only an edition later than each that the shelf holds is added, and it takes their place. One of
+// the same edition adds nothing, even where it was signed anew or names another nextUpdate.
 EntryPtr Shelf::AddNewerCrl(Item item, const std::vector<EntryPtr>& editions) {
   for (const EntryPtr& edition : editions) {
-    Require(edition->content().CompareEdition(*item.content) <= 0 &&
-                edition->content().encoded() != item.content->encoded(),
-            CRYPT_E_EXISTS);
+    Require(edition->content().CompareEdition(*item.content) < 0, CRYPT_E_EXISTS);
   }
   EntryPtr added = Append(std::move(item));
-  for (const EntryPtr& edition : editions) {
-    if (edition->content().CompareEdition(added->content()) < 0) Erase(edition->position());
-  }
+  for (const EntryPtr& edition : editions) Erase(edition->position());
   return added;
 }
 

@@ -1,7 +1,6 @@
 """A small public-key infrastructure, a profile that trusts it, and signatures taken apart."""
 
 import base64
-import glob
 
 from support import der
 from support.pki import Authority, openssl
@@ -138,6 +137,5 @@ class CadesScenario(Scenario):
         """A profile that knows only the root, on a day when every certificate has expired."""
         profile = self.new_profile()
         profile.trust(self.root)
-        (library,) = glob.glob("/usr/lib/*/faketime/libfaketimeMT.so.1")
-        profile.environment.update(LD_PRELOAD=library, FAKETIME="+365d", ASAN_OPTIONS="verify_asan_link_order=0")
+        profile.set_clock("+365d")
         return profile

@@ -21,9 +21,9 @@ CRITICAL_EXTENSION = 0x8000000
 
 
 def case(identity, expected, *, issuers=(), crls=()):
-    """`identity` may also be an encoded certificate."""
+    """`identity` and the `issuers` may also be encoded certificates."""
     return expected, {"certificate": getattr(identity, "der", identity),
-                      "certificates": [issuer.der for issuer in issuers], "crls": list(crls)}
+                      "certificates": [getattr(issuer, "der", issuer) for issuer in issuers], "crls": list(crls)}
 
 
 class ChainScenario(Scenario):

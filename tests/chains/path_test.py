@@ -1,17 +1,29 @@
 """Which path is found, and what is said about each of its elements."""
 
-from datetime import timedelta
+from datetime import datetime, timedelta, timezone
 
 from chain_scenario import *
-from support import der
+from support import der, openssl
 from support.pki import AUTHORITY, Identity
+from support.services import OCSP_SIGNING, ocsp_responder, pointers
 
 PAST = {"starts": timedelta(days=-3), "ends": timedelta(days=-2)}
 
 
 def damaged(identity):
-    certificate = der.parse(identity.der)
+    certificate = der.parse(getattr(identity, "der", identity))
     certificate[2].damage()
+    return certificate.der
+
+
+def without_parameters(identity, issuer, key=None):
+    """The certificate of `identity` signed anew by `issuer`, its DSA key without parameters and, where
+    given, with these bits in place of its own."""
+    certificate = der.parse(identity.der)
+    algorithm, bits = certificate[0][6]
+    algorithm.content = algorithm.content[:1]
+    bits.content = bits.content if key is None else b"\0" + key
+    certificate[2].content = b"\0" + openssl("dgst", "-sha256", "-sign", issuer.key, input=certificate[0].der)
     return certificate.der
 
 
@@ -103,3 +115,42 @@ class Paths(ChainScenario):
             output([before, items(leaf.IsValid().ErrorStatuses)]);""",
                                  {"leaf": leaf.der, "root": later.der, "crl": later.crl()})
         self.assertEqual(found, [[0, UNTRUSTED], [0, 0]])
+
+    def test_each_bound_of_a_validity_holds_to_its_very_instant(self):
+        end = datetime.now(timezone.utc).replace(microsecond=0) + timedelta(days=2)
+        within, later = end + timedelta(milliseconds=500), end + timedelta(seconds=1)
+        answering = Authority("Answering", parent=self.root)
+        responder = answering.issue("Responder", extensions=OCSP_SIGNING, ends=end)
+        service = self.server.add(ocsp_responder(answering, responder, ("-ndays", 30)))
+        crls = [authority.crl(ends=timedelta(days=30)) for authority in (self.root, self.middle)]
+        ending = self.middle.issue("Ending", ends=end)
+        starting = self.middle.issue("Starting", starts=later)
+        answered = answering.issue("Answered", extensions=pointers(ocsp=service))
+        for moment, (ends, starts, answers) in [(end, (0, EXPIRED, 0)), (within, (0, EXPIRED, 0)),
+                                                (later, (EXPIRED, 0, UNKNOWN))]:
+            with self.subTest(moment=moment):
+                self.profile.set_clock(moment.strftime("%Y-%m-%d %H:%M:%S.%f"))
+                self.check({"ends then": case(ending, [ends, 0, 0], issuers=[self.middle], crls=crls),
+                            "starts then": case(starting, [starts, 0, 0], issuers=[self.middle], crls=crls),
+                            "its responder ends then": case(answered, [answers, 0, 0], issuers=[answering],
+                                                            crls=crls)})
+
+    def test_a_dsa_key_takes_the_parameters_of_its_issuer(self):
+        root = Authority("DSA Root", kind="dsa")
+        self.profile.trust(root)
+        heir = Authority("Heir", kind="dsa", parent=root)
+        leaf = heir.issue("Leaf", kind="dsa")
+        middle = Authority("RSA Middle", kind="rsa", parent=root)
+        orphan = Authority("Orphan", kind="dsa", parent=middle)
+        crls = [authority.crl() for authority in (root, heir, middle, orphan)]
+        inheriting, bare = without_parameters(heir, root), without_parameters(leaf, heir)
+        no_number = without_parameters(leaf, heir, key=der.Element(0x05, b"").der)
+        self.check({
+            "from two above": case(bare, [0, 0, 0], issuers=[inheriting], crls=crls),
+            "a bad signature on the heir": case(bare, [0, BAD_SIGNATURE, 0], issuers=[damaged(inheriting)], crls=crls),
+            "a bad signature on the leaf": case(damaged(bare), [BAD_SIGNATURE, 0, 0], issuers=[inheriting], crls=crls),
+            # OpenSSL refuses a path with a key that it cannot read, and links nothing to one
+            "a key that is no number": case(no_number, [BAD_EXTENSION, 0, 0], issuers=[inheriting], crls=crls),
+            "not past a key of another kind": case(orphan.issue("Leaf"), [BAD_EXTENSION | UNKNOWN, 0, 0, PARTIAL],
+                                                   issuers=[without_parameters(orphan, middle), middle], crls=crls),
+        })

@@ -9,11 +9,6 @@ from support import Scenario
 PKITS = Path(cryptography_vectors.__file__).parent / "x509/PKITS_data"
 ANCHOR = PKITS / "certs/TrustAnchorRootCertificate.crt"
 
-# Valid paths that we refuse
-DEVIATIONS = {
-    "ValidDSAParameterInheritanceTest5EE": "OpenSSL cannot read a DSA key that inherits its parameters",
-}
-
 
 class Pkits(Scenario):
     def test_named_verdicts(self):
@@ -27,4 +22,4 @@ class Pkits(Scenario):
             "cases": {file.stem: {"certificate": file.read_bytes()} for file in named},
         })
         wrong = {name: bits for name, bits in found.items() if name.startswith("Invalid") != any(bits)}
-        self.assertEqual(sorted(wrong), sorted(DEVIATIONS), wrong)
+        self.assertEqual(wrong, {})

@@ -3,7 +3,7 @@
 import base64
 import hashlib
 import struct
-from datetime import timedelta
+from datetime import datetime, timedelta, timezone
 
 from support.pki import Authority, openssl
 from support import wine
@@ -104,6 +104,34 @@ class StoreTest(Scenario):
             store.RemoveCRL(crlOf(input.latest));
             output([before, thumbprints(store.CRLs)]);""", {"old": old, "latest": latest})
         self.assertEqual(listed, [[*map(thumbprint, others + [latest])], [*map(thumbprint, others)]])
+
+    def test_a_crl_of_an_edition_that_the_store_holds_adds_nothing(self):
+        numbers = self.profile.folder / "crlnumber"
+        settings = self.profile.folder / "edition.cnf"
+        settings.write_text(f"[ca]\ndefault_ca = main\n[main]\ndatabase = {self.root.index}\ncrlnumber = {numbers}\n"
+                            "crl_extensions = crl\n[crl]\nauthorityKeyIdentifier = keyid\n")
+        now = datetime.now(timezone.utc)
+
+        def edition(number, issued, days):
+            """Signed anew each time. `days` sets nextUpdate, which tells no edition from another."""
+            numbers.write_text(f"{number:02X}\n")
+            pem = openssl("ca", "-config", settings, "-gencrl", "-md", "sha256", "-keyfile", self.root.key,
+                          "-cert", self.root.certificate,
+                          *(option for name, moment in [("lastupdate", issued),
+                                                        ("nextupdate", issued + timedelta(days=days))]
+                            for option in (f"-crl_{name}", moment.strftime("%Y%m%d%H%M%SZ"))))
+            return openssl("crl", "-outform", "DER", input=pem)
+
+        first, twin = edition(7, now, 1), edition(7, now, 2)
+        later = edition(8, now + timedelta(seconds=1), 1)
+        listed = self.profile.run("""
+            var store = openStore('', 1, 0), listed = [];
+            input.forEach(function (crl) {
+              store.AddCRL(crlOf(crl));
+              listed.push(thumbprints(store.CRLs));
+            });
+            output(listed);""", [first, twin, first, later, twin])
+        self.assertEqual(listed, [[thumbprint(first)]] * 3 + [[thumbprint(later)]] * 2)
 
     @wine.cannot("Wine's crypt32 writes PKCS #7 bundles that openssl cannot read")
     def test_bundles_pass_to_and_from_openssl(self):

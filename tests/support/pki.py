@@ -9,6 +9,12 @@ from datetime import datetime, timedelta, timezone
 from functools import cached_property
 from pathlib import Path
 
+_workspace = tempfile.TemporaryDirectory(prefix="zavuzed-pki-")
+
+# All DSA keys share one set of parameters, made at first use, so that a key may leave them out and
+# take its issuer's.
+_DSA_PARAMETERS = Path(_workspace.name) / "dsa.pem"
+
 # kind: (options of `openssl genpkey`, the digest that goes with the key)
 KEY_KINDS = {
     "gost2001": (["-algorithm", "gost2001", "-pkeyopt", "paramset:XA"], "md_gost94"),
@@ -16,13 +22,12 @@ KEY_KINDS = {
     "gost512": (["-algorithm", "gost2012_512", "-pkeyopt", "paramset:A"], "md_gost12_512"),
     "rsa": (["-algorithm", "rsa", "-pkeyopt", "rsa_keygen_bits:2048"], "sha256"),
     "ed25519": (["-algorithm", "ed25519"], None),  # a key that the module has no hash for
+    "dsa": (["-paramfile", _DSA_PARAMETERS], "sha256"),
 }
 
 KEY_IDENTIFIERS = {"subjectKeyIdentifier": "hash", "authorityKeyIdentifier": "keyid"}
 AUTHORITY = {"basicConstraints": "critical, CA:true", "keyUsage": "critical, keyCertSign, cRLSign"}
 END_ENTITY = {"keyUsage": "critical, digitalSignature, nonRepudiation, keyEncipherment, keyAgreement"}
-
-_workspace = tempfile.TemporaryDirectory(prefix="zavuzed-pki-")
 
 
 def openssl(*arguments, input=None, cwd=None):
@@ -35,7 +40,9 @@ def openssl(*arguments, input=None, cwd=None):
 
 
 def _time_from_now(offset):
-    return (datetime.now(timezone.utc) + offset).strftime("%Y%m%d%H%M%SZ")
+    """A timedelta counts from now; a datetime is taken as it is."""
+    moment = offset if isinstance(offset, datetime) else datetime.now(timezone.utc) + offset
+    return moment.strftime("%Y%m%d%H%M%SZ")
 
 
 class Identity:
@@ -47,6 +54,9 @@ class Identity:
         self.key = self.folder / "key.pem"
         self.certificate = self.folder / "certificate.pem"
         options, self.digest = KEY_KINDS[kind]
+        if kind == "dsa" and not _DSA_PARAMETERS.exists():
+            openssl("genpkey", "-genparam", "-algorithm", "DSA", "-pkeyopt", "dsa_paramgen_bits:2048",
+                    "-out", _DSA_PARAMETERS)
         if has_key:
             openssl("genpkey", *options, "-out", self.key)
 
@@ -90,7 +100,8 @@ class Authority(Identity):
                 sections=""):
         """The PEM certificate for a PEM request, with the request's extensions and `extensions`:
         names and values of openssl's configuration, where None leaves a default one out. `sections`
-        is further configuration that the values refer to. The validity counts from now."""
+        is further configuration that the values refer to. The validity counts from now, unless its
+        bounds are given as datetimes."""
         lines = [f"{name} = {value}" for name, value in {**KEY_IDENTIFIERS, **(extensions or {})}.items() if value]
         (self.folder / "extensions.cnf").write_text("\n".join(["[certificate]", *lines, sections]))
         (self.folder / "request.pem").write_bytes(request)

@@ -53,13 +53,16 @@ X509* AuthorisedSigner(OCSP_BASICRESP* response, X509* issuer, const ChainTime& 
 
   const VerifyStore store(Ossl::Check(X509_STORE_new(), E_OUTOFMEMORY));
   Ossl::Check(X509_STORE_add_cert(store.get(), issuer));
-  X509_STORE_set_flags(store.get(), X509_V_FLAG_PARTIAL_CHAIN);
-  // The time of production is the responder's own word, with which an expired one must not get by.
-  SetVerifyTime(X509_STORE_get0_param(store.get()), std::max(produced, time.moment()));
+  X509_STORE_set_flags(store.get(), X509_V_FLAG_PARTIAL_CHAIN | X509_V_FLAG_NO_CHECK_TIME);
   const CertificateStack known = StackOf({&issuer, 1});
   X509* signer = nullptr;
   if (OCSP_basic_verify(response, known.get(), store.get(), OCSP_NOEXPLICIT) > 0) {
     OCSP_resp_get0_signer(response, &signer, known.get());
+  }
+  // The time of production is the responder's own word, with which an expired one must not get by.
+  const TimePoint when = std::max(produced, time.moment());
+  if (signer == nullptr || !IsWithinValidity(signer, when) || !IsWithinValidity(issuer, when)) {
+    return nullptr;
   }
   return signer;
 }

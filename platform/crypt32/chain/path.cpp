@@ -1,8 +1,11 @@
 #include "crypt32/chain/path.h"
 
 #include <array>
+#include <optional>
 
+#include "base/der.h"
 #include "crypt32/chain/verdict_memo.h"
+#include "crypt32/codec/codecs.h"
 #include "crypt32/parsed_context.h"
 
 namespace Dedidav::Platform {
@@ -12,13 +15,10 @@ namespace {
 constexpr std::size_t kMaxPathLength = 16;
 constexpr int kMaxCandidates = 32;
 
+constexpr char kDsaOid[] = "1.2.840.10040.4.1";
+
 DWORD TrustErrorOf(int verifyError) {
   switch (verifyError) {
-    case X509_V_ERR_CERT_NOT_YET_VALID:
-    case X509_V_ERR_CERT_HAS_EXPIRED:
-    case X509_V_ERR_ERROR_IN_CERT_NOT_BEFORE_FIELD:
-    case X509_V_ERR_ERROR_IN_CERT_NOT_AFTER_FIELD:
-      return CERT_TRUST_IS_NOT_TIME_VALID;
     case X509_V_ERR_CERT_SIGNATURE_FAILURE:
     case X509_V_ERR_UNABLE_TO_DECODE_ISSUER_PUBLIC_KEY:
       return CERT_TRUST_IS_NOT_SIGNATURE_VALID;
@@ -48,6 +48,69 @@ DWORD TrustErrorOf(int verifyError) {
   }
 }
 
+const CRYPT_ALGORITHM_IDENTIFIER& KeyAlgorithmOf(PCCERT_CONTEXT certificate) {
+  return certificate->pCertInfo->SubjectPublicKeyInfo.Algorithm;
+}
+
+bool IsDsa(const CRYPT_ALGORITHM_IDENTIFIER& algorithm) {
+  return std::string_view(algorithm.pszObjId) == kDsaOid;
+}
+
+bool LacksParameters(const CRYPT_ALGORITHM_IDENTIFIER& algorithm) {
+  return algorithm.Parameters.cbData == 0 || Equal(AsBytes(algorithm.Parameters), Der::Null());
+}
+
+// RFC 3279, 2.3.2, and RFC 5280, 6.1.4 (e): a DSA key without parameters has those of the DSA key
+// that certified it, which may have inherited them in turn. OpenSSL cannot read such a key by
+// itself.
+bool InheritsParameters(PCCERT_CONTEXT certificate) {
+  const CRYPT_ALGORITHM_IDENTIFIER& algorithm = KeyAlgorithmOf(certificate);
+  return IsDsa(algorithm) && LacksParameters(algorithm);
+}
+
+// A copy of `certificate` whose key has the `parameters`.
+std::shared_ptr<X509> Completed(PCCERT_CONTEXT certificate, const CRYPT_OBJID_BLOB& parameters) {
+  CERT_PUBLIC_KEY_INFO key = certificate->pCertInfo->SubjectPublicKeyInfo;
+  key.Algorithm.Parameters = parameters;
+  const auto completedKey = Ossl::Parse<Ossl::Key>(d2i_PUBKEY, EncodePublicKeyInfo(key));
+  std::shared_ptr<X509> copy(Ossl::Check(X509_dup(ParsedCertificate(certificate)), E_OUTOFMEMORY),
+                             X509_free);
+  // The copy keeps the fingerprint of the certificate, so that X509_cmp takes them for one.
+  static_cast<void>(X509_check_purpose(copy.get(), -1, 0));
+  Ossl::Check(X509_set_pubkey(copy.get(), completedKey.get()));
+  return copy;
+}
+
+// OpenSSL refuses a path where any key is unreadable, the end certificate's too, so each key that
+// inherits is given its parameters. Where they make no key, the certificate is left for OpenSSL to
+// refuse.
+void CompleteKeys(Path& path) {
+  std::optional<CRYPT_OBJID_BLOB> inherited;  // the parameters of the issuer's DSA key
+  for (std::size_t i = path.size(); i-- > 0;) {
+    const CRYPT_ALGORITHM_IDENTIFIER& algorithm = KeyAlgorithmOf(path[i].certificate);
+    if (!IsDsa(algorithm)) {
+      inherited.reset();
+    } else if (!LacksParameters(algorithm)) {
+      inherited = algorithm.Parameters;
+    } else if (inherited) {
+      Guard([&] { path[i].completed = Completed(path[i].certificate, *inherited); });
+    }
+  }
+}
+
+// The copy of a certificate with a completed key no longer fits the signature over it, so that is
+// checked on the certificate itself.
+bool HasSoundOriginal(X509_STORE_CTX* context, const Path& path, std::size_t depth) {
+  STACK_OF(X509)* const chain = X509_STORE_CTX_get0_chain(context);
+  if (depth + 1 >= path.size() || !path[depth].completed ||
+      static_cast<int>(depth) + 1 >= sk_X509_num(chain)) {
+    return false;
+  }
+  EVP_PKEY* const issuerKey = X509_get0_pubkey(sk_X509_value(chain, depth + 1));
+  return issuerKey != nullptr &&
+         X509_verify(ParsedCertificate(path[depth].certificate), issuerKey) > 0;
+}
+
 // Lets the validation go on after an error, so that all of them are found. An error that belongs
 // to no one certificate goes to the first.
 int NoteError(int ok, X509_STORE_CTX* context) {
@@ -58,13 +121,18 @@ int NoteError(int ok, X509_STORE_CTX* context) {
   const int error = X509_STORE_CTX_get_error(context);
   // RFC 6818, 2: a self-signed end entity is no authority, and needs none of the key usages of one.
   if (error == X509_V_ERR_KEYUSAGE_NO_CERTSIGN && path.size() == 1) return 1;
+  if (error == X509_V_ERR_CERT_SIGNATURE_FAILURE && located &&
+      HasSoundOriginal(context, path, depth)) {
+    return 1;
+  }
   path[located ? depth : 0].errors |= TrustErrorOf(error);
   return 1;
 }
 
-void SetParameters(X509_VERIFY_PARAM* parameters, TimePoint time, DWORD anchorErrors) {
-  SetVerifyTime(parameters, time);
-  X509_VERIFY_PARAM_set_flags(parameters, X509_V_FLAG_PARTIAL_CHAIN | X509_V_FLAG_POLICY_CHECK);
+// The dates are compared by IsWithinValidity, so the verdict holds at any time.
+void SetParameters(X509_VERIFY_PARAM* parameters, DWORD anchorErrors) {
+  X509_VERIFY_PARAM_set_flags(
+      parameters, X509_V_FLAG_PARTIAL_CHAIN | X509_V_FLAG_POLICY_CHECK | X509_V_FLAG_NO_CHECK_TIME);
   if (anchorErrors == CERT_TRUST_IS_UNTRUSTED_ROOT) {
     X509_VERIFY_PARAM_set_flags(parameters, X509_V_FLAG_CHECK_SS_SIGNATURE);
   }
@@ -83,40 +151,14 @@ DWORD AnchorErrors(PCCERT_CONTEXT last, const ChainSources& sources) {
   return sources.IsInRoot(last) ? CERT_TRUST_NO_ERROR : CERT_TRUST_IS_UNTRUSTED_ROOT;
 }
 
-// The verdict on a path depends on its certificates, on how its anchor is trusted, and on where
-// the moment lies among their periods of validity, as OpenSSL compares them. Gives no key where a
-// comparison failed.
-std::optional<std::string> ValidationKey(X509Path path, DWORD anchorErrors, TimePoint time) {
-  std::time_t moment = std::chrono::floor<std::chrono::seconds>(time).time_since_epoch().count();
-  std::string sides = std::to_string(anchorErrors) + ';';
-  for (X509* const certificate : path) {
-    for (const ASN1_TIME* end :
-         {X509_get0_notBefore(certificate), X509_get0_notAfter(certificate)}) {
-      const int side = X509_cmp_time(end, &moment);
-      if (side == 0) return std::nullopt;
-      sides += side < 0 ? '<' : '>';
-    }
-  }
-  return MemoKey().Add(sides).Add(path).Finish();
-}
-
 // OpenSSL is told to trust the last certificate whatever it is, since it would otherwise stop
 // before it has looked at the rest. Whether we trust it is decided here.
-void Validate(Path& path, const ChainSources& sources, TimePoint time) {
-  static VerdictMemo<std::vector<DWORD>> memo;  // the errors of each certificate
-  const std::vector<X509*> parsed = ParsedPath(path);
-  const DWORD anchorErrors = AnchorErrors(path.back().certificate, sources);
-  path.back().errors = anchorErrors;
-  const std::optional<std::string> key = ValidationKey(parsed, anchorErrors, time);
-  if (const auto known = key ? memo.Find(*key) : std::nullopt) {
-    for (std::size_t i = 0; i < path.size(); ++i) path[i].errors |= (*known)[i];
-    return;
-  }
-  const CertificateStack anchor = StackOf(X509Path(parsed).last(1));
-  const CertificateStack others = StackOf(X509Path(parsed).first(parsed.size() - 1));
+void ValidateAtAnyTime(Path& path, X509Path parsed) {
+  const CertificateStack anchor = StackOf(parsed.last(1));
+  const CertificateStack others = StackOf(parsed.first(parsed.size() - 1));
   const VerifyContext context = NewVerifyContext(nullptr, parsed.front(), others.get());
   X509_STORE_CTX_set0_trusted_stack(context.get(), anchor.get());
-  SetParameters(X509_STORE_CTX_get0_param(context.get()), time, path.back().errors);
+  SetParameters(X509_STORE_CTX_get0_param(context.get()), path.back().errors);
   X509_STORE_CTX_set_verify_cb(context.get(), NoteError);
   Ossl::Check(X509_STORE_CTX_set_app_data(context.get(), &path));
 
@@ -130,10 +172,27 @@ void Validate(Path& path, const ChainSources& sources, TimePoint time) {
       path[i].errors |= CERT_TRUST_IS_NOT_SIGNATURE_VALID;
     }
   }
-  if (key) {
+}
+
+// The verdict on a path depends on its certificates and on how its anchor is trusted, and is kept
+// for them. Only the dates depend on the time.
+void Validate(Path& path, const ChainSources& sources, TimePoint time) {
+  static VerdictMemo<std::vector<DWORD>> memo;  // the errors of each certificate
+  CompleteKeys(path);
+  const std::vector<X509*> parsed = ParsedPath(path);
+  const DWORD anchorErrors = AnchorErrors(path.back().certificate, sources);
+  path.back().errors = anchorErrors;
+  std::string key = MemoKey().Add(std::to_string(anchorErrors) + ';').Add(parsed).Finish();
+  if (const auto known = memo.Find(key)) {
+    for (std::size_t i = 0; i < path.size(); ++i) path[i].errors |= (*known)[i];
+  } else {
+    ValidateAtAnyTime(path, parsed);
     std::vector<DWORD> errors;
     for (const PathElement& element : path) errors.push_back(element.errors);
-    memo.Keep(*key, std::move(errors));
+    memo.Keep(std::move(key), std::move(errors));
+  }
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (!IsWithinValidity(parsed[i], time)) path[i].errors |= CERT_TRUST_IS_NOT_TIME_VALID;
   }
 }
 
@@ -179,7 +238,9 @@ class PathSearch {
     std::erase_if(issuers, [&](PCCERT_CONTEXT candidate) {
       X509* const issuer = ParsedCertificate(candidate);
       const int fit = X509_check_issued(issuer, parsed.back());
-      return (fit != X509_V_OK && fit != X509_V_ERR_KEYUSAGE_NO_CERTSIGN) ||
+      const bool mayInherit =
+          fit == X509_V_ERR_NO_ISSUER_PUBLIC_KEY && InheritsParameters(candidate);
+      return (fit != X509_V_OK && fit != X509_V_ERR_KEYUSAGE_NO_CERTSIGN && !mayInherit) ||
              std::ranges::any_of(parsed, [&](X509* used) { return X509_cmp(used, issuer) == 0; });
     });
     return issuers;
@@ -209,7 +270,10 @@ DWORD ErrorsOf(const Path& path) {
 
 std::vector<X509*> ParsedPath(const Path& path) {
   std::vector<X509*> parsed;
-  for (const PathElement& element : path) parsed.push_back(ParsedCertificate(element.certificate));
+  for (const PathElement& element : path) {
+    parsed.push_back(element.completed ? element.completed.get()
+                                       : ParsedCertificate(element.certificate));
+  }
   return parsed;
 }
 

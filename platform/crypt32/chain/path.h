@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "crypt32/chain/finding.h"
@@ -13,12 +14,18 @@ struct PathElement {
   PCCERT_CONTEXT certificate;
   DWORD errors = CERT_TRUST_NO_ERROR;
   Finding revocation{};
+
+  // What OpenSSL is shown in place of the certificate, once the path is validated: a copy whose
+  // key carries the parameters that it inherits from its issuer's. Null for most.
+  std::shared_ptr<X509> completed{};
 };
 
 // The end certificate first.
 using Path = std::vector<PathElement>;
 
 DWORD ErrorsOf(const Path& path);
+
+// The certificates as OpenSSL is to see them.
 std::vector<X509*> ParsedPath(const Path& path);
 
 // The first path without an error or, failing that, the one that comes nearest. Each candidate is

@@ -26,9 +26,14 @@ TimePoint TimeOf(const ASN1_TIME* time) {
   return TimePoint(std::chrono::seconds(timegm(&fields)));
 }
 
-void SetVerifyTime(X509_VERIFY_PARAM* parameters, TimePoint time) {
-  X509_VERIFY_PARAM_set_time(
-      parameters, std::chrono::floor<std::chrono::seconds>(time).time_since_epoch().count());
+bool IsWithinValidity(X509* certificate, TimePoint time) {
+  const TimePoint second = std::chrono::floor<std::chrono::seconds>(time);
+  bool within = false;
+  Guard([&] {
+    within = TimeOf(X509_get0_notBefore(certificate)) <= second &&
+             second <= TimeOf(X509_get0_notAfter(certificate));
+  });
+  return within;
 }
 
 bool IsSelfSigned(X509* certificate) { return X509_get_extension_flags(certificate) & EXFLAG_SS; }

@@ -27,7 +27,11 @@ CertificateStack StackOf(std::span<X509* const> certificates);
 VerifyContext NewVerifyContext(X509_STORE* store, X509* certificate, STACK_OF(X509) * untrusted);
 
 TimePoint TimeOf(const ASN1_TIME* time);
-void SetVerifyTime(X509_VERIFY_PARAM* parameters, TimePoint time);
+
+// RFC 5280, 4.1.2.5: from notBefore through notAfter, both included, and the dates name whole
+// seconds: the last second is valid to its end. OpenSSL's own check counts it as expired, so it is
+// told to look at no date, and this decides. A date that cannot be read is valid at no time.
+bool IsWithinValidity(X509* certificate, TimePoint time);
 
 bool IsSelfSigned(X509* certificate);
 
