@@ -180,11 +180,15 @@ HRESULT CPPCadesStoreObject::Import(ByteView data) {
   });
 }
 
-HRESULT CPPCadesStoreObject::ImportPFX(const WString& data, const WString& password, DWORD flags) {
+// The password is a secret as a PIN is: it is read from the script's own text, and its one copy is
+// wiped. The system's function takes it up to a zero.
+HRESULT CPPCadesStoreObject::ImportPFX(const WString& data, std::string_view password,
+                                       DWORD flags) {
   return Guard([&] {
     const Bytes pfx = StringToBlobW(data, CRYPT_STRING_BASE64_ANY | CRYPT_STRING_STRICT);
     CRYPT_DATA_BLOB blob = AsBlob(pfx);
-    StoreHandle imported(Check(PFXImportCertStore(&blob, password.c_str(), flags)));
+    const SecretWString widePassword = ToSecretWide(UpToZero(password));
+    StoreHandle imported(Check(PFXImportCertStore(&blob, widePassword.data(), flags)));
     if (!store_) store_ = CCertStore(std::move(imported));
   });
 }
