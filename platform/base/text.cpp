@@ -40,6 +40,10 @@ std::string ToNarrow(WStringView text, UINT codePage) {
   return narrow;
 }
 
+void CheckNoZeroCharacter(WStringView name) {
+  Require(name.find(WCHAR{0}) == name.npos, E_INVALIDARG);
+}
+
 std::string Format(const char* format, ...) {
   std::va_list arguments;
   va_start(arguments, format);

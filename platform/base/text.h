@@ -56,6 +56,10 @@ auto ToLowerAscii(const Text& text) {
   return lower;
 }
 
+// A name that reaches the system as zero-terminated text would end at a zero character in it, so
+// that another name would be made or opened: such a name gives E_INVALIDARG.
+void CheckNoZeroCharacter(WStringView name);
+
 // The text before the first zero character, or all of it.
 template <class Text>
 auto UpToZero(const Text& text) {

@@ -45,10 +45,11 @@ DWORD MapStoreLocation(StoreLocation location) {
   Throw(E_INVALIDARG);
 }
 
-// On Windows the name becomes a part of a registry or file path, and ends at a zero.
+// On Windows the name becomes a part of a registry or file path.
 void CheckStoreName(const WString& name) {
-  const auto isSpecial = [](WCHAR c) { return c == '\\' || c == '/' || c == 0; };
-  Require(std::ranges::none_of(name, isSpecial), E_INVALIDARG);
+  CheckNoZeroCharacter(name);
+  const auto isSeparator = [](WCHAR c) { return c == '\\' || c == '/'; };
+  Require(std::ranges::none_of(name, isSeparator), E_INVALIDARG);
 }
 
 // Never creates the store. Leaves in `params` the flags that worked.
