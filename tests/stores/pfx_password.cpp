@@ -55,8 +55,7 @@ constexpr unsigned kRsaBits = 2048;
 
 std::string MakePfx() {
   const Ossl::Key key(EVP_RSA_gen(kRsaBits));
-  const Pkcs12 pfx(
-      PKCS12_create(kPassword, nullptr, key.get(), nullptr, nullptr, 0, 0, 0, 0, 0));
+  const Pkcs12 pfx(PKCS12_create(kPassword, nullptr, key.get(), nullptr, nullptr, 0, 0, 0, 0, 0));
   std::string text = EncodeBase64(Ossl::Serialize(i2d_PKCS12, pfx.get()));
   StripWhitespace(text);
   return text;
