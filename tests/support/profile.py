@@ -3,6 +3,7 @@
 import base64
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -16,6 +17,14 @@ SUPPORT = Path(__file__).parent
 BUILD = Path(os.environ["ZAVUZED_BUILD"])
 HKCU = "HKEY_CURRENT_USER"
 HKLM = "HKEY_LOCAL_MACHINE"
+
+
+def settings_page():
+    """The settings page in the first of the build's own browser extensions, which gets the
+    configuration object without a question."""
+    header = (BUILD / "generated" / "build_settings.h").read_text()
+    extension = re.search(r'kSettingsExtensions\[\] = \{WIDE\("(\w+)"\)', header).group(1)
+    return f"chrome-extension://{extension}/trusted_sites.html"
 
 
 def _to_json(value):
