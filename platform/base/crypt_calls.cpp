@@ -9,6 +9,7 @@ LPCWSTR NullIfEmpty(const WString& text) { return text.empty() ? nullptr : text.
 
 CCryptProv AcquireContext(const WString& container, const WString& providerName, DWORD type,
                           DWORD flags) {
+  CheckNoZeroCharacter(container);
   // For a container, null would name the user's default one, which no caller means.
   const bool hasContainer = (flags & CRYPT_VERIFYCONTEXT) == 0 || !container.empty();
   HCRYPTPROV provider = 0;

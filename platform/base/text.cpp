@@ -5,14 +5,28 @@
 #include "base/bytes.h"
 
 namespace Dedidav {
+namespace {
+
+// `zeros` more units stay behind the text.
+template <class Wide>
+Wide Widen(std::string_view text, UINT codePage, DWORD flags, std::size_t zeros) {
+  Wide wide(text.size() + zeros, 0);  // no code page makes more than one unit of a byte
+  if (text.empty()) return wide;
+  const auto length = static_cast<int>(Size(text));
+  const auto units =
+      Check(MultiByteToWideChar(codePage, flags, text.data(), length, wide.data(), length));
+  wide.resize(std::size_t(units) + zeros);  // in place, so that a secret leaves no copy behind
+  return wide;
+}
+
+}  // namespace
 
 WString ToWide(std::string_view text, UINT codePage, DWORD flags) {
-  if (text.empty()) return {};
-  const auto length = static_cast<int>(Size(text));
-  WString wide(text.size(), 0);  // no code page makes more than one unit of a byte
-  wide.resize(
-      Check(MultiByteToWideChar(codePage, flags, text.data(), length, wide.data(), length)));
-  return wide;
+  return Widen<WString>(text, codePage, flags, 0);
+}
+
+SecretWString ToSecretWide(std::string_view utf8) {
+  return Widen<SecretWString>(utf8, CP_UTF8, 0, 1);
 }
 
 std::string ToNarrow(WStringView text, UINT codePage) {
@@ -24,6 +38,10 @@ std::string ToNarrow(WStringView text, UINT codePage) {
   std::string narrow(convert(nullptr, 0), '\0');
   convert(narrow.data(), static_cast<int>(narrow.size()));
   return narrow;
+}
+
+void CheckNoZeroCharacter(WStringView name) {
+  Require(name.find(WCHAR{0}) == name.npos, E_INVALIDARG);
 }
 
 std::string Format(const char* format, ...) {

@@ -7,6 +7,9 @@
 #include <cstdarg>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "base/bytes.h"
 
 // A UTF-16 literal, whatever type the system has for such characters.
 #ifdef _WIN32
@@ -32,6 +35,11 @@ using WStringView = std::basic_string_view<WCHAR>;
 WString ToWide(std::string_view text, UINT codePage = CP_UTF8, DWORD flags = 0);
 std::string ToNarrow(WStringView text, UINT codePage = CP_UTF8);
 
+// A password or a PIN in UTF-16, followed by a zero, as the system's functions take it. Its memory
+// is wiped when it goes.
+using SecretWString = std::vector<WCHAR, WipingAllocator<WCHAR>>;
+SecretWString ToSecretWide(std::string_view utf8);
+
 std::string Format(const char* format, ...) PRINTF_FORMAT(1, 2);
 std::string FormatList(const char* format, std::va_list arguments) PRINTF_FORMAT(1, 0);
 
@@ -47,6 +55,10 @@ auto ToLowerAscii(const Text& text) {
   for (auto& character : lower) character = LowerAscii(character);
   return lower;
 }
+
+// A name that reaches the system as zero-terminated text would end at a zero character in it, so
+// that another name would be made or opened: such a name gives E_INVALIDARG.
+void CheckNoZeroCharacter(WStringView name);
 
 // The text before the first zero character, or all of it.
 template <class Text>

@@ -45,10 +45,11 @@ DWORD MapStoreLocation(StoreLocation location) {
   Throw(E_INVALIDARG);
 }
 
-// On Windows the name becomes a part of a registry or file path, and ends at a zero.
+// On Windows the name becomes a part of a registry or file path.
 void CheckStoreName(const WString& name) {
-  const auto isSpecial = [](WCHAR c) { return c == '\\' || c == '/' || c == 0; };
-  Require(std::ranges::none_of(name, isSpecial), E_INVALIDARG);
+  CheckNoZeroCharacter(name);
+  const auto isSeparator = [](WCHAR c) { return c == '\\' || c == '/'; };
+  Require(std::ranges::none_of(name, isSeparator), E_INVALIDARG);
 }
 
 // Never creates the store. Leaves in `params` the flags that worked.
@@ -180,11 +181,15 @@ HRESULT CPPCadesStoreObject::Import(ByteView data) {
   });
 }
 
-HRESULT CPPCadesStoreObject::ImportPFX(const WString& data, const WString& password, DWORD flags) {
+// The password is a secret as a PIN is: it is read from the script's own text, and its one copy is
+// wiped. The system's function takes it up to a zero.
+HRESULT CPPCadesStoreObject::ImportPFX(const WString& data, std::string_view password,
+                                       DWORD flags) {
   return Guard([&] {
     const Bytes pfx = StringToBlobW(data, CRYPT_STRING_BASE64_ANY | CRYPT_STRING_STRICT);
     CRYPT_DATA_BLOB blob = AsBlob(pfx);
-    StoreHandle imported(Check(PFXImportCertStore(&blob, password.c_str(), flags)));
+    const SecretWString widePassword = ToSecretWide(UpToZero(password));
+    StoreHandle imported(Check(PFXImportCertStore(&blob, widePassword.data(), flags)));
     if (!store_) store_ = CCertStore(std::move(imported));
   });
 }

@@ -39,7 +39,7 @@ class CPPCadesStoreObject {
   HRESULT Import(ByteView data);
 
   // Puts the keys into containers. The certificates become the object's store, unless it has one.
-  HRESULT ImportPFX(const WString& data, const WString& password, DWORD flags);
+  HRESULT ImportPFX(const WString& data, std::string_view password, DWORD flags);
 
   // As Base64 text.
   HRESULT Export(StoreExportType type, EncodingType encoding, WString* text) const;

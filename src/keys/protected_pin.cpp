@@ -31,9 +31,8 @@ void CProtectedPin::Set(std::string& pin) {
 }
 
 void CProtectedPin::SetFromUtf8(std::string_view pin) {
-  WString wide = ToWide(pin);
-  std::string ansi = ToNarrow(wide, CP_ACP);
-  Wipe(wide.data(), wide.size() * sizeof(WCHAR));
+  const SecretWString wide = ToSecretWide(pin);
+  std::string ansi = ToNarrow({wide.data(), wide.size() - 1}, CP_ACP);
   Set(ansi);
 }
 

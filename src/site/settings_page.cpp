@@ -6,7 +6,7 @@
 namespace Dedidav {
 namespace {
 
-// Firefox gives an extension a new, random name in every profile.
+// Firefox gives an extension a new, random name in every profile, so the name proves nothing.
 constexpr const char* kFirefoxPage =
     "moz-extension://[[:xdigit:]]{8}-[[:xdigit:]]{4}-[[:xdigit:]]{4}-[[:xdigit:]]{4}-"
     "[[:xdigit:]]{12}/trusted_sites\\.html";
@@ -29,12 +29,13 @@ bool IsInstalledPage(const WString& address) {
 
 }  // namespace
 
-bool IsConfigurationPageUrl(const WString& address) {
+SettingsPage KindOfSettingsPage(const WString& address) {
   for (const WString extension : kSettingsExtensions) {
     if (address == WIDE("chrome-extension://") + extension + WIDE("/trusted_sites.html"))
-      return true;
+      return SettingsPage::kOurs;
   }
-  return MatchesRegex(address, kFirefoxPage) || IsInstalledPage(address);
+  if (IsInstalledPage(address)) return SettingsPage::kOurs;
+  return MatchesRegex(address, kFirefoxPage) ? SettingsPage::kUnverified : SettingsPage::kNone;
 }
 
 }  // namespace Dedidav

@@ -4,8 +4,13 @@
 
 namespace Dedidav {
 
-// Whether the address is that of the plug-in's settings page: in one of our browser extensions,
-// or the file that the installer has put on this machine.
-bool IsConfigurationPageUrl(const WString& address);
+enum class SettingsPage {
+  kNone,
+  kOurs,        // in one of our browser extensions, or the file that the installer has put here
+  kUnverified,  // named as in our Firefox extension, which any other extension can do too
+};
+
+// Whether the address is that of the plug-in's settings page.
+SettingsPage KindOfSettingsPage(const WString& address);
 
 }  // namespace Dedidav

@@ -12,8 +12,9 @@ import time
 from collections import defaultdict
 
 from support import Applicant, Authority, Scenario
+from support.profile import settings_page
 
-SETTINGS_PAGE = "moz-extension://01234567-89ab-cdef-0123-456789abcdef/trusted_sites.html"
+SETTINGS_PAGE = settings_page()
 TASKS = ["makeKey", "install", "saveSite", "changePin"]
 ACCESS_DENIED, READ_ONLY, DISK_FULL = "0x80070005", "0x80070013", "0x80070070"
 SANITIZED = bool(os.environ.get("ZAVUZED_SANITIZERS"))

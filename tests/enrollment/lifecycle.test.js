@@ -82,3 +82,14 @@ test('a request is read back, but cannot be signed again', function () {
   enrollment.InitializeFromRequest(request);
   fails(0x80040007, function () { enrollment.CreateRequest(1); });
 });
+
+test('a container name with a zero character is refused, not cut at it', function () {
+  var name = 'nul\u0000tail';
+  prepare({ContainerName: 'nul'}).create();
+  fails(E.INVALIDARG, prepare({ContainerName: name}).create);
+  fails(E.INVALIDARG, prepare({ContainerName: name, Existing: true}).create);
+  var provider = create('X509Enrollment.CCspInformation');
+  provider.InitializeFromName('Microsoft Strong Cryptographic Provider');
+  equal(provider.ContainerByName('nul').Name, 'nul');
+  fails(E.INVALIDARG, function () { return provider.ContainerByName(name).Name; });
+});

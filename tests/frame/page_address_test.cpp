@@ -1,5 +1,6 @@
 // Windows that the host would never show: forged, incomplete or missing.
 
+#include "build_settings.h"
 #include "frame/in_process_page.h"
 #include "script/error_path.h"
 #include "support/registry.h"
@@ -51,8 +52,8 @@ TEST_F(PageAddress, ComesFromLocationAndMustBeAString) {
 
 TEST_F(PageAddress, CannotPoseAsTheSettingsPage) {
   ShowOtherWindow();
-  const std::string document =
-      "document: {URL: 'moz-extension://01234567-89ab-cdef-0123-456789ABCDEF/trusted_sites.html'}";
+  const std::string document = "document: {URL: 'chrome-extension://" +
+                               ToNarrow(kSettingsExtensions[0]) + "/trusted_sites.html'}";
   const auto create = [&](const std::string& window) {
     return Create(window, "zidariz.pluginconfiguration");
   };

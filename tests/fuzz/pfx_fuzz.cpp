@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const DWORD flags = Fuzz::TakeByte(input) & (CRYPT_EXPORTABLE | CRYPT_USER_PROTECTED);
   const std::vector<ByteView> pieces = Fuzz::Pieces(input, 2);
   CPPCadesStoreObject store;
-  if (store.ImportPFX(ToWide(EncodeBase64(pieces[1])), Fuzz::WideText(pieces[0]), flags) != S_OK) {
+  if (store.ImportPFX(ToWide(EncodeBase64(pieces[1])), Fuzz::NarrowText(pieces[0]), flags) !=
+      S_OK) {
     return 0;
   }
   std::shared_ptr<CPPCadesNVCertificatesObject> certificates;

@@ -12,6 +12,7 @@ from functools import cached_property
 from pathlib import Path
 
 from support import Authority, Profile, der, openssl
+from support import pfx as pieces
 from support.services import OCSP_SIGNING, TIME_STAMPING, pointers, time_stamper
 
 CLOSED = "http://127.0.0.1:9/"  # the discard port: nobody answers there
@@ -108,6 +109,16 @@ def _crls(m):
 def _pfx(m):
     return [bytes([flags]) + frame(b"fuzz", identity.pfx("fuzz", *options))
             for flags, identity, options in ((0, m.person, ()), (1, m.rsa_person, ()), (0, m.rsa_person, ("-nomac",)))]
+
+
+def _pfx_key_derivations(m):
+    """A key under scrypt and a certificate under PBKDF2, cheap to open; and a key under scrypt and
+    650 safes under PBKDF2 that together ask for hours of work."""
+    person = m.rsa_person
+    cheap = pieces.pfx(pieces.data_safe(pieces.scrypt_key_bag(person, "fuzz", 1024, 8, 1)),
+                       pieces.encrypted_safe("fuzz", 2048, pieces.certificate_bag(person)))
+    files = {"fuzz": cheap, "costly": pieces.costly_scrypt(person), "many": pieces.many_costly_safes("many")}
+    return [bytes([0]) + frame(password.encode(), file) for password, file in files.items()]
 
 
 def _stores(m):
@@ -264,7 +275,7 @@ SEEDS = {
                        b"\x80" + m.subject(m.person), b"\x80" + m.subject(m.root)],
     "key_transport": _key_transports,
     "ocsp": lambda m: [frame(m.person.der, m.root.der, reply) for reply in m.ocsp_reply],
-    "pfx": _pfx,
+    "pfx": lambda m: _pfx(m) + _pfx_key_derivations(m),
     "registry_file": lambda m: [bytes([0]) + m.files("user.reg")[0],
                                 bytes([1]) + m.files("machine.reg", m.profile.machine_home)[0]],
     "script_objects": _script_calls,

@@ -5,12 +5,17 @@ from support import HKCU, HKLM, Scenario, wine
 USER_KEY = HKCU + r"\Software\Dedidav\Zavuzed"
 POLICY = r"\Software\Policies\Dedidav\Zavuzed"
 
-TRY_TWICE = """
-    function attempt() {
-      try { create('zidariz.cadestools'); return 'created'; } catch (error) { return error.message; }
-    }
-    output([attempt(), attempt()]);
-"""
+
+
+def try_twice(prog_id):
+    return """
+        function attempt() {
+          try { create('%s'); return 'created'; } catch (error) { return error.message; }
+        }
+        output([attempt(), attempt()]);""" % prog_id
+
+
+TRY_TWICE = try_twice("zidariz.cadestools")
 
 APPROVED, PROMPTED, REFUSED, MALFORMED = "approved", "prompted", "refused", "malformed"
 
@@ -114,15 +119,29 @@ class Approval(Scenario):
         self.assertRegex(refusal, r"cancel.* \(0x000004C7\)$")
         self.assertEqual(second, "created")
 
+    # All of them would be the one site "data://" or "about://".
+    @wine.cannot("the system's message box has no scripted user to answer it")
+    def test_a_yes_to_a_page_without_a_host_holds_for_no_other_page(self):
+        for url in ["data:text/html,<p>page</p>", "about:blank"]:
+            self.profile.answer(True, True)
+            self.assertEqual(self.profile.run(TRY_TWICE, url=url, approve=False), ["created"] * 2)
+            self.assertEqual(len(self.profile.dialogs()), 2, url)
+
 
 class SettingsPage(Scenario):
     FIREFOX = "moz-extension://01234567-89ab-cdef-0123-456789ABCDEF/trusted_sites.html"
 
+    def setUp(self):
+        super().setUp()
+        self.profile.answer(True)  # to whether the extension may change the trusted sites
+
+    @wine.cannot("the system's message box has no scripted user to answer it")
     def test_a_saved_site_is_approved_in_the_next_process(self):
         self.profile.run("edit_trusted_sites.js", url=self.FIREFOX, approve=False)
         self.assertEqual(self.profile.run(TRY_TWICE, url="https://www.b.test/", approve=False), ["created"] * 2)
         self.assertNotEqual(self.profile.run(TRY_TWICE, url="https://a.test/", approve=False)[0], "created")
 
+    @wine.cannot("the system's message box has no scripted user to answer it")
     def test_shows_the_policy_and_obeys_it(self):
         for key, values in policy(HKLM, "https://b.test", "https://a.test", "https://b.test",
                                   TrustedSitesSet=1, DisableSitesNotInList=1).items():
@@ -133,6 +152,21 @@ class SettingsPage(Scenario):
             equal(settings.IsUntrustedSitesDisabled, true);
             fails(0x4EC, function () { settings.TrustedSites.Add('https://c.test'); });
         """, url=self.FIREFOX, approve=False)
+
+    # Any extension can name its page so.
+    @wine.cannot("the system's message box has no scripted user to answer it")
+    def test_an_extension_page_is_asked_once_and_refused_on_no(self):
+        try_settings = try_twice("zidariz.pluginconfiguration")
+        self.assertEqual(self.profile.run(try_settings, url=self.FIREFOX, approve=True), ["created"] * 2)
+        [dialog] = self.profile.dialogs()
+        self.assertEqual(dialog["title"], "Подтверждение доступа")
+        self.assertIn(f"'{self.FIREFOX}'", dialog["text"])
+        self.assertIn("изменять список доверенных веб-сайтов", dialog["text"])
+
+        self.profile.answer(False, True)
+        refusal, second = self.profile.run(try_settings, url=self.FIREFOX, approve=True)
+        self.assertTrue(refusal.endswith(" (0x80070005)"), refusal)
+        self.assertEqual([second, len(self.profile.dialogs())], ["created", 2])
 
     def test_no_other_page_gets_the_settings(self):
         for url, mime in [(self.FIREFOX + "?query", "application/x-zavuzed"),

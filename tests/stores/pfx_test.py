@@ -1,9 +1,12 @@
 """PFX files, and the ways from a certificate to the key that one has brought."""
 
+from support.pfx import (certificate_bag, costly_scrypt, data_safe, encrypted_safe, many_costly_safes, pfx,
+                         scrypt_key_bag)
 from support.pki import Authority
 from support.profile import Scenario
 
 WRONG_PASSWORD = 0x80070056
+TOO_COSTLY = 0x80093104
 CANCELLED_BY_USER = 0x8010006E
 
 # Gives the provider type and the container of the key, or the code with which the search fails.
@@ -44,11 +47,27 @@ class PfxTest(Scenario):
         pfx = person.pfx("secret")
         endless = person.pfx("secret", "-iter", 0x10000, "-nomac").replace(b"\x02\x03\x01\x00\x00", b"\x02\x03\x7f\xff\xff")
         for data, password, flags, code in [(pfx, "wrong", 0, WRONG_PASSWORD), (pfx, "", 0, WRONG_PASSWORD),
-                                            (pfx[:-30], "secret", 0, 0x8009310B), (endless, "secret", 0, 0x80093104),
+                                            (pfx[:-30], "secret", 0, 0x8009310B), (endless, "secret", 0, TOO_COSTLY),
                                             (pfx, "secret", 0x10, 0x80070057), (pfx, "secret", 2, CANCELLED_BY_USER)]:
             self.profile.run("fails(input[3], function () { create('CAPICOM.Store').ImportPFX(input[0], input[1], input[2]); })",
                              [data, password, flags, code])
         self.assertEqual(self.profile.run(FIND_KEY, person.der), NOT_FOUND)
+
+    def test_the_password_work_of_the_whole_file_is_bounded_before_any_is_done(self):
+        person = self.people["rsa"]
+        costly_safe = encrypted_safe("secret", 700_000, certificate_bag(person))  # three are too many
+        for data, password, outcome in [
+            (pfx(data_safe(scrypt_key_bag(person, "secret", 16384, 8, 1), certificate_bag(person))), "secret", [True]),
+            (pfx(costly_safe), "secret", [False]),
+            (pfx(*[costly_safe] * 3), "secret", TOO_COSTLY),
+            (costly_scrypt(person), "costly", TOO_COSTLY),
+            (many_costly_safes("secret"), "secret", TOO_COSTLY),
+        ]:
+            self.assertEqual(self.profile.run("""
+                var store = create('CAPICOM.Store');
+                var code = codeOf(function () { store.ImportPFX(input[0], input[1]); });
+                output(code || items(store.Certificates).map(function (one) { return !!one.HasPrivateKey(); }));""",
+                                              [data, password]), outcome)
 
     def test_the_store_of_all_containers(self):
         for person in self.people.values():

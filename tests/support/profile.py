@@ -26,6 +26,14 @@ def built_version():
     return re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(.+)$", cache, re.MULTILINE)[1]
 
 
+def settings_page():
+    """The settings page in the first of the build's own browser extensions, which gets the
+    configuration object without a question."""
+    header = (BUILD / "generated" / "build_settings.h").read_text()
+    extension = re.search(r'kSettingsExtensions\[\] = \{WIDE\("(\w+)"\)', header).group(1)
+    return f"chrome-extension://{extension}/trusted_sites.html"
+
+
 def _to_json(value):
     """Bytes reach a page as Base64, and paths as text."""
     return base64.b64encode(value).decode() if isinstance(value, bytes) else os.fspath(value)

@@ -16,13 +16,24 @@ namespace {
 // The sites for which the user has answered Yes in this process.
 std::set<WString> g_approvedSiteCache;
 
+// The extension pages that the user has let change the trusted sites in this process.
+std::set<WString> g_approvedSettingsPages;
+
+// What a page's address reduces to. Pages without a host (data:, about:, javascript:, blob:) all
+// reduce to the one site of their scheme, so that a Yes to one of them must hold for it alone.
+struct PageOrigin {
+  WString site;
+  bool hasHost = true;
+};
+
 // A file is a site of its own. An embedding host without a window object gets back the address
 // that it gave.
-WString GetPageOrigin(NPP npp) {
+PageOrigin GetPageOrigin(NPP npp) {
   WString address = GetPageAddress(npp);
-  if (!PageWindow(npp).object) return address;
+  if (!PageWindow(npp).object) return {address};
   const CanonicalUrl url = CanonicalizeUrl(address);
-  return url.schemeNumber == INTERNET_SCHEME_FILE ? url.text : url.SchemeAndHost();
+  if (url.schemeNumber == INTERNET_SCHEME_FILE) return {url.text};
+  return {url.SchemeAndHost(), !url.host.empty()};
 }
 
 bool IsListed(WStringView origin) {
@@ -46,24 +57,26 @@ bool QueryHostApproval(NPP npp, const char* message, WStringView site) {
   return IsHarmlessAsScript(site) && EvaluatesToTrue(npp, message + ToNarrow(site));
 }
 
-bool PromptSiteApproval(NPP npp, WStringView site) {
+// `question` is a string of the table with one %s, for the address.
+bool AskUser(NPP npp, UINT question, WStringView address) {
   constexpr UINT kStyle =
       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2 | MB_SYSTEMMODAL | MB_SETFOREGROUND | MB_TOPMOST;
-  const std::string question =
-      Format(LoadText(IDS_APPROVAL_QUESTION).c_str(), ToNarrow(site).c_str());
-  return MessageBoxW(GetBrowserWindow(npp), ToWide(question).c_str(),
+  const std::string text = Format(LoadText(question).c_str(), ToNarrow(address).c_str());
+  return MessageBoxW(GetBrowserWindow(npp), ToWide(text).c_str(),
                      ToWide(LoadText(IDS_APPROVAL_CAPTION)).c_str(), kStyle) == IDYES;
 }
 
+// A site without a host is asked about again on each page, and the host is not told about it.
 void DecideOnSite(NPP npp) {
-  const WString origin = GetPageOrigin(npp);
-  if (IsListed(origin)) return;
+  const PageOrigin origin = GetPageOrigin(npp);
+  if (IsListed(origin.site)) return;
   if (IsSitesNotInListDisabled()) throw ScriptRefusal{"Untrusted sites disabled in group policy"};
 
-  const WString site = origin.substr(0, origin.find('?'));
+  const WString site = origin.site.substr(0, origin.site.find('?'));
   if (g_approvedSiteCache.contains(site) || QueryHostApproval(npp, "is_approved_site: ", site))
     return;
-  Require(PromptSiteApproval(npp, site), ERROR_CANCELLED);
+  Require(AskUser(npp, IDS_APPROVAL_QUESTION, site), ERROR_CANCELLED);
+  if (!origin.hasHost) return;
   g_approvedSiteCache.insert(site);
   QueryHostApproval(npp, "add_approved_site: ", site);
 }
@@ -78,10 +91,19 @@ void CheckSiteApproved(NPP npp) {
   }
 }
 
+// Any extension can name a page as Firefox's settings page is named, so the user is asked once in
+// the process for each such address.
 void CheckConfigurationPage(NPP npp) {
-  bool isSettingsPage = false;
-  Guard([&] { isSettingsPage = IsConfigurationPageUrl(GetPageAddress(npp)); });
-  Require(isSettingsPage, E_ACCESSDENIED);
+  WString address;
+  SettingsPage page = SettingsPage::kNone;
+  Guard([&] {
+    address = GetPageAddress(npp);
+    page = KindOfSettingsPage(address);
+  });
+  Require(page != SettingsPage::kNone, E_ACCESSDENIED);
+  if (page == SettingsPage::kOurs || g_approvedSettingsPages.contains(address)) return;
+  Require(AskUser(npp, IDS_SETTINGS_PAGE_QUESTION, address), E_ACCESSDENIED);
+  g_approvedSettingsPages.insert(address);
 }
 
 }  // namespace Dedidav

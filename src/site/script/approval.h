@@ -9,7 +9,8 @@ namespace Dedidav {
 // has approved in this process, the embedding host, and the user.
 void CheckSiteApproved(NPP npp);
 
-// Lets only the plug-in's own settings page pass; any other gets E_ACCESSDENIED.
+// Lets only the plug-in's own settings page pass; any other gets E_ACCESSDENIED. A page named as in
+// our Firefox extension passes once the user has answered Yes for its address in this process.
 void CheckConfigurationPage(NPP npp);
 
 }  // namespace Dedidav
