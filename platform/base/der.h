@@ -13,6 +13,11 @@
 
 namespace Dedidav::Der {
 
+// How deep elements may be nested in what we walk ourselves. The deepest real structure, a
+// certificate extension inside a signed message inside a time-stamp token, is about 20 levels down;
+// what goes much deeper is an attack on the stack, and is refused as corrupt.
+constexpr int kMaxNesting = 64;
+
 // The identifier octet. Tag numbers above 30 occur in none of our formats and are refused.
 using Tag = BYTE;
 

@@ -43,6 +43,12 @@ SignedMessage& SignedMessage::From(HCRYPTMSG handle) {
   return *message;
 }
 
+const Cms::SignerInfo& SignedMessage::signer(DWORD index) const {
+  const auto known = signers_.find(index);
+  if (known != signers_.end()) return known->second;
+  return signers_.emplace(index, Cms::SignerAt(*data_, index)).first->second;
+}
+
 std::optional<Cms::Content> SignedMessage::content() const {
   return hasDetachedContent_ ? Cms::Content{detachedContent_} : data_->content;
 }
@@ -74,9 +80,9 @@ void SignedMessage::GetParam(DWORD parameter, DWORD index, void* data, DWORD* si
     case CMSG_ENCODED_SIGNER:
       return Answer(ItemAt(data_->signers, index), data, size);
     case CMSG_SIGNER_CERT_ID_PARAM:
-      return AnswerRecord(Cms::SignerAt(*data_, index).id, data, size);
+      return AnswerRecord(signer(index).id, data, size);
     case CMSG_CMS_SIGNER_INFO_PARAM:
-      return AnswerRecord(Cms::SignerAt(*data_, index), data, size);
+      return AnswerRecord(signer(index), data, size);
     case CMSG_ENCODED_MESSAGE:
       return AnswerEncoded(*data_, data, size);
     default:

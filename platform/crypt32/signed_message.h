@@ -1,6 +1,8 @@
 // A signed message that is open for decoding. It can be changed and encoded again.
 #pragma once
 
+#include <map>
+
 #include "cms/signed_data.h"
 #include "crypt32/message.h"
 
@@ -13,7 +15,16 @@ class SignedMessage : public MessageBody {
   // For the message library, which works on the decoded message in place. Any handle but that of a
   // completely decoded signed message gives CRYPT_E_INVALID_MSG_TYPE.
   static SignedMessage& From(HCRYPTMSG handle);
-  Cms::SignedData& data() { return *data_; }
+
+  // For changing the message: this forgets the signers that were read.
+  Cms::SignedData& data() {
+    signers_.clear();
+    return *data_;
+  }
+
+  // A signer is parsed once, however often it is asked for. CRYPT_E_INVALID_INDEX when there is no
+  // such signer.
+  const Cms::SignerInfo& signer(DWORD index) const;
 
   // The detached content when one was given, else the message's own.
   std::optional<Cms::Content> content() const;
@@ -26,6 +37,7 @@ class SignedMessage : public MessageBody {
   bool detached_;
   Bytes encoded_;
   std::optional<Cms::SignedData> data_;  // its content points into encoded_
+  mutable std::map<DWORD, Cms::SignerInfo> signers_;
   Bytes detachedContent_;
   bool hasDetachedContent_ = false;
 };
