@@ -16,9 +16,9 @@ class SignedMessage : public MessageBody {
   // completely decoded signed message gives CRYPT_E_INVALID_MSG_TYPE.
   static SignedMessage& From(HCRYPTMSG handle);
 
-  // For changing the message: this forgets the signers that were read.
+  // For changing the message: this forgets what was read of it.
   Cms::SignedData& data() {
-    signers_.clear();
+    ForgetWhatWasRead();
     return *data_;
   }
 
@@ -34,10 +34,18 @@ class SignedMessage : public MessageBody {
   void Control(DWORD control, const void* argument) override;
 
  private:
+  // Of the certificates or CRLs, those in X.509's format. Found once, so that asking for each in
+  // turn stays linear.
+  const std::vector<ByteView>& X509Only(const std::vector<Bytes>& choices,
+                                        std::optional<std::vector<ByteView>>& found) const;
+  void ForgetWhatWasRead();
+
   bool detached_;
   Bytes encoded_;
   std::optional<Cms::SignedData> data_;  // its content points into encoded_
   mutable std::map<DWORD, Cms::SignerInfo> signers_;
+  mutable std::optional<std::vector<ByteView>> x509Certificates_;
+  mutable std::optional<std::vector<ByteView>> x509Crls_;
   Bytes detachedContent_;
   bool hasDetachedContent_ = false;
 };

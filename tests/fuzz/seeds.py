@@ -177,17 +177,22 @@ def _signed_messages(m):
             bytes([PLAIN]) + frame(b"", m.signed("-nodetach", identity=m.rsa_person))]
 
 
-def _signatures_of_long_attributes(m):
-    """A genuine signature with 1,000 unsigned attributes whose types have one arc of 1022 bytes
-    (1 MB), and one with 30,000 of the longest arcs that are read."""
+def _costly_signatures(m):
+    """Genuine signatures that cost much to read: with 1,000 unsigned attributes whose types have one
+    arc of 1022 bytes (1 MB); with 30,000 of the longest arcs that are read; with 1,500 copies of the
+    signer's certificate among a million empty ones of another format (3 MB)."""
     BES = 2
     messages = []
     for arc, count in ((b"\x81" * 1021 + b"\x01", 1000), (b"\x81" * 23 + b"\x01", 30_000)):
         message = der.parse(m.signed("-nodetach", "-cades"))
         attribute = der.Element(0x30, [der.Element(0x06, b"\x2a" + arc), der.Element(0x31, [der.Element(0x05, b"")])])
         message[1][0][-1][0].content.append(der.Element(0xA1, [attribute] * count))
-        messages.append(bytes([BES]) + frame(b"", message.der))
-    return messages
+        messages.append(message)
+    message = der.parse(m.signed("-nodetach", "-cades"))
+    certificates = message[1][0].child(0xA0)
+    certificates.content = certificates.content * 1500 + [der.Element(0xA1, b"")] * 1_000_000
+    messages.append(message)
+    return [bytes([BES]) + frame(b"", message.der) for message in messages]
 
 
 def _hostile_signed_messages(m):
@@ -315,7 +320,7 @@ SEEDS = {
     "registry_file": lambda m: [bytes([0]) + m.files("user.reg")[0],
                                 bytes([1]) + m.files("machine.reg", m.profile.machine_home)[0]],
     "script_objects": _script_calls,
-    "signed_message": lambda m: _signed_messages(m) + _signatures_of_long_attributes(m) + _hostile_signed_messages(m),
+    "signed_message": lambda m: _signed_messages(m) + _costly_signatures(m) + _hostile_signed_messages(m),
     "signed_xml": _signed_documents,
     "store": _stores,
     "store_folder": lambda m: m.files("stores/my/*.sst"),
