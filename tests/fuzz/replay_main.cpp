@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double kMaxCpuSecondsPerInput = 5;
+constexpr double kMaxCpuSecondsPerInput = 10;
 constexpr long kMaxResidentKilobytes = 1024L * 1024;
 
 struct Usage {

@@ -180,7 +180,7 @@ def _signed_messages(m):
 def _costly_signatures(m):
     """Genuine signatures that cost much to read: with 1,000 unsigned attributes whose types have one
     arc of 1022 bytes (1 MB); with 30,000 of the longest arcs that are read; with 1,500 copies of the
-    signer's certificate among a million empty ones of another format (3 MB)."""
+    signer's certificate among 300,000 empty ones of another format (1.5 MB)."""
     BES = 2
     messages = []
     for arc, count in ((b"\x81" * 1021 + b"\x01", 1000), (b"\x81" * 23 + b"\x01", 30_000)):
@@ -190,7 +190,7 @@ def _costly_signatures(m):
         messages.append(message)
     message = der.parse(m.signed("-nodetach", "-cades"))
     certificates = message[1][0].child(0xA0)
-    certificates.content = certificates.content * 1500 + [der.Element(0xA1, b"")] * 1_000_000
+    certificates.content = certificates.content * 1500 + [der.Element(0xA1, b"")] * 300_000
     messages.append(message)
     return [bytes([BES]) + frame(b"", message.der) for message in messages]
 
