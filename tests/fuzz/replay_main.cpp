@@ -27,7 +27,9 @@ struct Usage {
 Usage UsageSoFar() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& time) { return double(time.tv_sec) + time.tv_usec / 1e6; };
+  const auto seconds = [](const timeval& time) {
+    return double(time.tv_sec) + double(time.tv_usec) / 1e6;
+  };
   return {seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss};
 }
 
@@ -47,7 +49,8 @@ int main(int count, char** arguments) {
     const Usage after = UsageSoFar();
     const double cpuSeconds = after.cpuSeconds - before.cpuSeconds;
     if (cpuSeconds > kMaxCpuSecondsPerInput || after.residentKilobytes > kMaxResidentKilobytes) {
-      std::fprintf(stderr, "%s took %.1f s of CPU and brought the peak to %ld MiB: over the bounds\n",
+      std::fprintf(stderr,
+                   "%s took %.1f s of CPU and brought the peak to %ld MiB: over the bounds\n",
                    arguments[index], cpuSeconds, after.residentKilobytes / 1024);
       ++exceeded;
     }
