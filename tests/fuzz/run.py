@@ -52,7 +52,7 @@ def replay(name):
     build = Path(os.environ["ZAVUZED_BUILD"])
     with tempfile.TemporaryDirectory(prefix="zavuzed-fuzz-") as temporary:
         folder = Path(temporary)
-        write_seeds(name, folder / "inputs", folder / "user")
+        write_seeds(name, folder / "inputs", folder / "user", replayed=True)
         for index, case in enumerate(cases(name)):
             (folder / "inputs" / f"found-{index}").write_bytes(case)
         inputs = sorted(str(file) for file in (folder / "inputs").iterdir())

@@ -177,22 +177,27 @@ def _signed_messages(m):
             bytes([PLAIN]) + frame(b"", m.signed("-nodetach", identity=m.rsa_person))]
 
 
-def _costly_signatures(m):
-    """Genuine signatures that cost much to read: with 1,000 unsigned attributes whose types have one
-    arc of 1022 bytes (1 MB); with 30,000 of the longest arcs that are read; with 1,500 copies of the
-    signer's certificate among 300,000 empty ones of another format (1.5 MB)."""
+def _signature(m, attribute_arc, attributes, certificates=1, other_certificates=0):
+    """A genuine signature with unsigned attributes of a type of one long arc, and with copies of its
+    certificate among empty ones of another format."""
     BES = 2
-    messages = []
-    for arc, count in ((b"\x81" * 1021 + b"\x01", 1000), (b"\x81" * 23 + b"\x01", 30_000)):
-        message = der.parse(m.signed("-nodetach", "-cades"))
-        attribute = der.Element(0x30, [der.Element(0x06, b"\x2a" + arc), der.Element(0x31, [der.Element(0x05, b"")])])
-        message[1][0][-1][0].content.append(der.Element(0xA1, [attribute] * count))
-        messages.append(message)
     message = der.parse(m.signed("-nodetach", "-cades"))
-    certificates = message[1][0].child(0xA0)
-    certificates.content = certificates.content * 1500 + [der.Element(0xA1, b"")] * 300_000
-    messages.append(message)
-    return [bytes([BES]) + frame(b"", message.der) for message in messages]
+    attribute = der.Element(0x30, [der.Element(0x06, b"\x2a" + attribute_arc), der.Element(0x31, [der.Element(0x05, b"")])])
+    message[1][0][-1][0].content.append(der.Element(0xA1, [attribute] * attributes))
+    listed = message[1][0].child(0xA0)
+    listed.content = listed.content * certificates + [der.Element(0xA1, b"")] * other_certificates
+    return bytes([BES]) + frame(b"", message.der)
+
+
+LONGEST_ARC = b"\x81" * 23 + b"\x01"  # of the arcs that are read
+
+
+def _costly_signatures(m, scale):
+    """Genuine signatures that cost much to read: with 30,000 unsigned attributes of types with the
+    longest arcs that are read (1 MB), and with 1,500 copies of the signer's certificate among
+    300,000 empty ones of another format (1.5 MB); both smaller by `scale`."""
+    return [_signature(m, LONGEST_ARC, 30_000 // scale),
+            _signature(m, LONGEST_ARC, 0, 1500 // scale, 300_000 // scale)]
 
 
 def _hostile_signed_messages(m):
@@ -320,7 +325,8 @@ SEEDS = {
     "registry_file": lambda m: [bytes([0]) + m.files("user.reg")[0],
                                 bytes([1]) + m.files("machine.reg", m.profile.machine_home)[0]],
     "script_objects": _script_calls,
-    "signed_message": lambda m: _signed_messages(m) + _costly_signatures(m) + _hostile_signed_messages(m),
+    "signed_message": lambda m: (_signed_messages(m) + [_signature(m, LONG_OID[1:], 1000)]
+                                 + _costly_signatures(m, 10) + _hostile_signed_messages(m)),
     "signed_xml": _signed_documents,
     "store": _stores,
     "store_folder": lambda m: m.files("stores/my/*.sst"),
@@ -330,12 +336,20 @@ SEEDS = {
 
 IN_PROFILE = {"enveloped_xml", "key_transport", "signed_xml"}
 
+# Inputs that the tests replay, where each must stay within the replay's bound, but that fuzzing
+# leaves out: the sanitizers of a fuzzing build make their genuine work outlast its limit per input.
+REPLAYED = {
+    "signed_message": lambda m: _costly_signatures(m, 1),
+}
 
-def write_seeds(name, folder, home):
-    """Writes the target's seeds into `folder`, and what its profile starts with into `home`."""
+
+def write_seeds(name, folder, home, replayed=False):
+    """Writes the target's seeds into `folder`, with those of REPLAYED if asked, and what its profile
+    starts with into `home`."""
     material = Material()
     folder.mkdir(parents=True, exist_ok=True)
-    for index, seed in enumerate(SEEDS[name](material)):
+    seeds = SEEDS[name](material) + (REPLAYED.get(name, lambda m: [])(material) if replayed else [])
+    for index, seed in enumerate(seeds):
         (folder / f"seed-{index}").write_bytes(seed)
     if name in IN_PROFILE:
         shutil.copytree(material.profile.home, home)
