@@ -15,8 +15,8 @@ namespace Dedidav::Der {
 
 // How deep our own walkers follow nested elements: those of indefinite length, and the pieces of a
 // constructed string. Real encoders nest them a few levels at most, and a whole certificate inside
-// a signed message inside a time stamp is about 20 levels deep; far deeper input is an attack on the
-// stack, and is refused as corrupt. OpenSSL's decoder has a tighter limit of its own.
+// a signed message inside a time stamp is about 20 levels deep; far deeper input is an attack on
+// the stack, and is refused as corrupt. OpenSSL's decoder has a tighter limit of its own.
 constexpr int kMaxNesting = 64;
 
 // The identifier octet. Tag numbers above 30 occur in none of our formats and are refused.
