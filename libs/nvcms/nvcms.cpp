@@ -88,8 +88,8 @@ Verdict VerifyAsAsked(const CadesVerifyMessageParams* params, const Cms::SignedD
   return Verify(message, signerIndex, content, {FormOfType(cades.type), cades.additionalStore});
 }
 
-Cms::SignerInfo SignerOf(HCRYPTMSG message, DWORD index) {
-  return Cms::SignerAt(SignedMessage::From(message).data(), index);
+const Cms::SignerInfo& SignerOf(HCRYPTMSG message, DWORD index) {
+  return SignedMessage::From(message).signer(index);
 }
 
 void HandOut(std::vector<Bytes> items, CadesBlobArray*& out) {
@@ -99,7 +99,7 @@ void HandOut(std::vector<Bytes> items, CadesBlobArray*& out) {
 
 BOOL GetStamps(HCRYPTMSG message, DWORD signerIndex, const char* type, CadesBlobArray** out) {
   return GuardApi([&] {
-    const Cms::SignerInfo signer = SignerOf(message, signerIndex);
+    const Cms::SignerInfo& signer = SignerOf(message, signerIndex);
     std::vector<Bytes> tokens;
     for (const ByteView token : Cms::ValuesOf(signer.unsignedAttributes, type)) {
       tokens.push_back(ToBytes(token));

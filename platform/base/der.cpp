@@ -11,8 +11,14 @@ constexpr BYTE kMoreDigits = 0x80;  // in a digit of an object identifier's arc
 constexpr BYTE kHighTagNumber = 0x1F;
 constexpr std::size_t kEndOfContentsSize = 2;
 
-// A bound on what hostile input can make us do.
+// Bounds on what hostile input can make us do.
 constexpr std::size_t kMaxOidSize = 1024;
+
+// Of the base-128 digits of one arc of an object identifier. The longest arcs in use are the
+// 128-bit UUIDs under 2.25, of 19 digits. Turning an arc into decimal text takes time that grows
+// with the square of its length, so a longer one is refused: every identifier is then read in
+// linear time.
+constexpr std::size_t kMaxArcSize = 24;
 
 Element ParseElement(ByteView input, int depth) {
   Require(depth < kMaxNesting, CRYPT_E_ASN1_CORRUPT);
@@ -45,29 +51,47 @@ void AppendOctets(const Element& element, int depth, Bytes& out) {
 }
 
 // An arc of an object identifier. Arcs have no upper bound (those below 2.25 are UUIDs), so this
-// keeps digits, least significant first, in the base that they will be written in.
+// keeps a number of any size, in limbs of `kDigitsPerLimb` digits of the base that it will be
+// written in, least significant first.
+template <int kBase, int kDigitsPerLimb>
 class Arc {
  public:
-  explicit Arc(int base) : base_(base) {}
-
+  // The addend may be negative as long as the number is not.
   void MultiplyAdd(int factor, int addend) {
-    for (BYTE& digit : digits_) {
-      const int value = digit * factor + addend;
-      const int remainder = (value % base_ + base_) % base_;
-      digit = BYTE(remainder);
-      addend = (value - remainder) / base_;
+    std::int64_t carry = addend;
+    for (std::int64_t& limb : limbs_) {
+      const std::int64_t value = limb * factor + carry;
+      limb = (value % kLimb + kLimb) % kLimb;
+      carry = (value - limb) / kLimb;
     }
-    for (; addend > 0; addend /= base_) digits_.push_back(BYTE(addend % base_));
-    while (digits_.size() > 1 && digits_.back() == 0) digits_.pop_back();
+    for (; carry > 0; carry /= kLimb) limbs_.push_back(carry % kLimb);
+    while (limbs_.size() > 1 && limbs_.back() == 0) limbs_.pop_back();
   }
 
-  // Most significant first.
-  Bytes Digits() const { return Reversed(digits_); }
+  // Most significant first, without leading zeros.
+  Bytes Digits() const {
+    Bytes digits;
+    for (const std::int64_t limb : limbs_) {
+      std::int64_t rest = limb;
+      for (int i = 0; i < kDigitsPerLimb; ++i, rest /= kBase) digits.push_back(BYTE(rest % kBase));
+    }
+    while (digits.size() > 1 && digits.back() == 0) digits.pop_back();
+    return Reversed(digits);
+  }
 
  private:
-  int base_;
-  Bytes digits_{0};
+  static constexpr std::int64_t kLimb = [] {
+    std::int64_t limb = 1;
+    for (int i = 0; i < kDigitsPerLimb; ++i) limb *= kBase;
+    return limb;
+  }();
+
+  std::vector<std::int64_t> limbs_{0};
 };
+
+// Limbs that a factor of 128 or of 10 cannot carry out of 64 bits.
+using DecimalArc = Arc<10, 9>;
+using Base128Arc = Arc<128, 4>;
 
 bool IsDecimal(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
@@ -159,7 +183,10 @@ std::string Reader::ReadOid(Tag tag) {
   for (auto byte = content.begin(); byte != content.end();) {
     Require(*byte != kMoreDigits, CRYPT_E_ASN1_CORRUPT);  // a leading zero
     const int offset = byte == content.begin() ? 40 * firstArc : 0;
-    Arc arc(10);
+    const auto last =
+        std::find_if(byte, content.end(), [](BYTE digit) { return digit < kMoreDigits; });
+    Require(last - byte < std::ptrdiff_t(kMaxArcSize), CRYPT_E_ASN1_LARGE);
+    DecimalArc arc;
     do {
       arc.MultiplyAdd(128, *byte & ~kMoreDigits);
     } while (*byte++ >= kMoreDigits);
@@ -240,13 +267,17 @@ Bytes Oid(std::string_view dotted, Tag tag) {
     // A leading zero would give a second text for one identifier, which comparisons of the text
     // miss.
     Require(IsDecimal(text) && (text.size() == 1 || text[0] != '0'), CRYPT_E_ASN1_ERROR);
-    Arc arc(128);
+    // A base-128 digit is worth fewer than three decimal ones: this bounds the work, the size of
+    // the result decides.
+    Require(text.size() <= 3 * kMaxArcSize, CRYPT_E_ASN1_ERROR);
+    Base128Arc arc;
     for (const char digit : text) arc.MultiplyAdd(10, digit - '0');
     if (content.empty()) {
       Require(firstArc == 2 || (arc.Digits().size() == 1 && arc.Digits()[0] < 40),
               CRYPT_E_ASN1_ERROR);
       arc.MultiplyAdd(1, 40 * firstArc);
     }
+    Require(arc.Digits().size() <= kMaxArcSize, CRYPT_E_ASN1_ERROR);
     for (const BYTE digit : arc.Digits()) content.push_back(digit | kMoreDigits);
     content.back() &= BYTE(~kMoreDigits);
     start += text.size() + 1;

@@ -13,6 +13,12 @@
 
 namespace Dedidav::Der {
 
+// How deep our own walkers follow nested elements: those of indefinite length, and the pieces of a
+// constructed string. Real encoders nest them a few levels at most, and a whole certificate inside
+// a signed message inside a time stamp is about 20 levels deep; far deeper input is an attack on
+// the stack, and is refused as corrupt. OpenSSL's decoder has a tighter limit of its own.
+constexpr int kMaxNesting = 64;
+
 // The identifier octet. Tag numbers above 30 occur in none of our formats and are refused.
 using Tag = BYTE;
 
@@ -41,10 +47,6 @@ constexpr Tag kConstructed = 0x20;
 // [number] around other elements, and [number] in place of a primitive type's tag.
 constexpr Tag Context(int number) { return Tag(0xA0 | number); }
 constexpr Tag ContextPrimitive(int number) { return Tag(0x80 | number); }
-
-// How deep elements may nest inside the one that a walk starts from: far more than any of our
-// formats has, and few enough that a walk that recurses cannot run out of stack.
-constexpr int kMaxNesting = 64;
 
 struct Header {
   Tag tag;

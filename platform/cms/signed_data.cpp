@@ -10,11 +10,9 @@ constexpr Der::Tag kCrlsTag = Der::Context(1);
 // What a message needs that has content other than data, or a signer named by key identifier.
 constexpr DWORD kExtendedVersion = 3;
 
-constexpr int kMaxContentNesting = 8;
-
 void ReadContentPiece(Der::Reader& reader, int depth, Content& content) {
   if (reader.NextIs(Der::kOctetString)) return content.push_back(reader.Read().content);
-  Require(depth < kMaxContentNesting, CRYPT_E_ASN1_CORRUPT);
+  Require(depth < Der::kMaxNesting, CRYPT_E_ASN1_CORRUPT);
   for (Der::Reader pieces = reader.Enter(Der::kOctetString | Der::kConstructed); !pieces.AtEnd();) {
     ReadContentPiece(pieces, depth + 1, content);
   }

@@ -43,6 +43,24 @@ SignedMessage& SignedMessage::From(HCRYPTMSG handle) {
   return *message;
 }
 
+const Cms::SignerInfo& SignedMessage::signer(DWORD index) const {
+  const auto known = signers_.find(index);
+  if (known != signers_.end()) return known->second;
+  return signers_.emplace(index, Cms::SignerAt(*data_, index)).first->second;
+}
+
+const std::vector<ByteView>& SignedMessage::X509Only(
+    const std::vector<Bytes>& choices, std::optional<std::vector<ByteView>>& found) const {
+  if (!found) found = Cms::X509Only(choices);
+  return *found;
+}
+
+void SignedMessage::ForgetWhatWasRead() {
+  signers_.clear();
+  x509Certificates_.reset();
+  x509Crls_.reset();
+}
+
 std::optional<Cms::Content> SignedMessage::content() const {
   return hasDetachedContent_ ? Cms::Content{detachedContent_} : data_->content;
 }
@@ -62,21 +80,21 @@ void SignedMessage::GetParam(DWORD parameter, DWORD index, void* data, DWORD* si
   Require(data_.has_value(), CRYPT_E_INVALID_MSG_TYPE);
   switch (parameter) {
     case CMSG_CERT_COUNT_PARAM:
-      return Answer(BytesOf(Size(Cms::X509Only(data_->certificates))), data, size);
+      return Answer(BytesOf(Size(X509Only(data_->certificates, x509Certificates_))), data, size);
     case CMSG_CERT_PARAM:
-      return Answer(ItemAt(Cms::X509Only(data_->certificates), index), data, size);
+      return Answer(ItemAt(X509Only(data_->certificates, x509Certificates_), index), data, size);
     case CMSG_CRL_COUNT_PARAM:
-      return Answer(BytesOf(Size(Cms::X509Only(data_->crls))), data, size);
+      return Answer(BytesOf(Size(X509Only(data_->crls, x509Crls_))), data, size);
     case CMSG_CRL_PARAM:
-      return Answer(ItemAt(Cms::X509Only(data_->crls), index), data, size);
+      return Answer(ItemAt(X509Only(data_->crls, x509Crls_), index), data, size);
     case CMSG_SIGNER_COUNT_PARAM:
       return Answer(BytesOf(Size(data_->signers)), data, size);
     case CMSG_ENCODED_SIGNER:
       return Answer(ItemAt(data_->signers, index), data, size);
     case CMSG_SIGNER_CERT_ID_PARAM:
-      return AnswerRecord(Cms::SignerAt(*data_, index).id, data, size);
+      return AnswerRecord(signer(index).id, data, size);
     case CMSG_CMS_SIGNER_INFO_PARAM:
-      return AnswerRecord(Cms::SignerAt(*data_, index), data, size);
+      return AnswerRecord(signer(index), data, size);
     case CMSG_ENCODED_MESSAGE:
       return AnswerEncoded(*data_, data, size);
     default:
@@ -86,6 +104,7 @@ void SignedMessage::GetParam(DWORD parameter, DWORD index, void* data, DWORD* si
 
 void SignedMessage::Control(DWORD control, const void* argument) {
   Require(data_.has_value(), CRYPT_E_INVALID_MSG_TYPE);
+  ForgetWhatWasRead();
   switch (control) {
     case CMSG_CTRL_ADD_CERT:
       return data_->certificates.push_back(SequenceIn(argument));

@@ -9,8 +9,7 @@ namespace Dedidav::PKI::CAdES {
 CCadesSignerInfo::CCadesSignerInfo(HCRYPTMSG message, DWORD index)
     : message_(message),
       index_(index),
-      info_(DecodeObject<CMSG_CMS_SIGNER_INFO>(
-          CMS_SIGNER_INFO, GetMessageParam(message, CMSG_ENCODED_SIGNER, index))) {}
+      info_(GetMessageRecord<CMSG_CMS_SIGNER_INFO>(message, CMSG_CMS_SIGNER_INFO_PARAM, index)) {}
 
 std::vector<const CRYPT_ATTRIBUTE*> CCadesSignerInfo::getAttribute(std::string_view oid) const {
   std::vector<const CRYPT_ATTRIBUTE*> found;

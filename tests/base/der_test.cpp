@@ -29,6 +29,19 @@ TEST(Der, AgreesWithOpenSslOnIdentifiersAndIntegers) {
   }
 }
 
+// Arcs of up to 24 base-128 digits (168 bits) are read and written; a longer one would cost time
+// that grows with the square of its length.
+TEST(Der, BoundsTheArcsOfIdentifiers) {
+  const std::string longest = "1.2.374144419156711147060143317175368453031918731001855";
+  EXPECT_EQ(Reader(Oid(longest)).ReadOid(), longest);
+  EXPECT_FAILS(CRYPT_E_ASN1_ERROR, Oid("1.2.374144419156711147060143317175368453031918731001856"));
+  EXPECT_FAILS(CRYPT_E_ASN1_ERROR, Oid("1.2." + std::string(1000, '7')));
+  Bytes tooLong = Hex("061A2A");
+  tooLong.insert(tooLong.end(), 24, 0x81);
+  tooLong.push_back(0x01);
+  EXPECT_FAILS(CRYPT_E_ASN1_LARGE, Reader(tooLong).ReadOid());
+}
+
 TEST(Der, ChoosesTheTimeTypeByTheYear) {
   for (const auto& [tag, text] : {std::pair{kUtcTime, "491231235959Z"},
                                   {kUtcTime, "500101000000Z"},

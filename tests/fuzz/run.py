@@ -29,6 +29,10 @@ if sys.argv[1] == "fuzz":  # the release build's host makes the seeds
 
 from seeds import SEEDS, write_seeds  # noqa: E402
 
+# What one input may cost: an input that takes longer or holds more is a finding, as a page whose
+# call took that long would freeze the browser. Inputs may be as large as what a page hands over.
+LIMITS = ["-timeout=2", "-rss_limit_mb=1024", f"-max_len={4 << 20}"]
+
 
 def cases(name):
     """The inputs of found/NAME.txt: each is hexadecimal text after a comment, up to a blank line."""
@@ -48,7 +52,7 @@ def replay(name):
     build = Path(os.environ["ZAVUZED_BUILD"])
     with tempfile.TemporaryDirectory(prefix="zavuzed-fuzz-") as temporary:
         folder = Path(temporary)
-        write_seeds(name, folder / "inputs", folder / "user")
+        write_seeds(name, folder / "inputs", folder / "user", replayed=True)
         for index, case in enumerate(cases(name)):
             (folder / "inputs" / f"found-{index}").write_bytes(case)
         inputs = sorted(str(file) for file in (folder / "inputs").iterdir())
@@ -65,8 +69,8 @@ def fuzz_one(folder, name, seconds):
         work = Path(temporary)
         write_seeds(name, work / "seeds", work / "user")
         with open(log.with_suffix(".log"), "w") as out:
-            subprocess.run([folder / "fuzz" / f"{name}_fuzz", f"-max_total_time={seconds}", "-timeout=30",
-                            "-rss_limit_mb=3072", "-max_len=65536", "-print_final_stats=1",
+            subprocess.run([folder / "fuzz" / f"{name}_fuzz", f"-max_total_time={seconds}", *LIMITS,
+                            "-print_final_stats=1",
                             f"-artifact_prefix={findings}/", corpus, work / "seeds"],
                            env=environment(work), stdout=out, stderr=subprocess.STDOUT)
     text = log.with_suffix(".log").read_text(errors="replace")

@@ -96,6 +96,60 @@ class Material:
         return tbs[5].der
 
 
+class _Tree:
+    """A DER structure whose elements can be changed one at a time: also those inside an OCTET STRING,
+    such as the value of an extension."""
+
+    def __init__(self, encoded):
+        self.root = der.parse(encoded)
+        self.elements = []
+        self._open(self.root)
+
+    def _open(self, element):
+        if isinstance(element.content, bytes) and element.tag == 0x04 and element.content[:1] == b"\x30":
+            try:
+                inner = der.parse(element.content)
+                if inner.der == element.content:
+                    element.content = [inner]  # which encodes just as the bytes did
+            except (IndexError, ValueError):
+                pass
+        for child in element.content if isinstance(element.content, list) else []:
+            self.elements.append(child)
+            self._open(child)
+
+    def variants(self, replace):
+        """The encoding with each element in turn that `replace` gives a (tag, content) for changed."""
+        for element in self.elements:
+            if (replacement := replace(element)) is not None:
+                kept = element.tag, element.content
+                element.tag, element.content = replacement
+                yield self.root.der
+                element.tag, element.content = kept
+
+
+def _bottomless(levels):
+    """SEQUENCEs of indefinite length, each inside the last."""
+    return b"\x30\x80" * levels + b"\x00\x00" * levels
+
+
+# A walker without a depth limit goes as deep as the input: far below any real structure. Each slot
+# gets a nest deeper than every limit by far; the whole input gets one as deep as those that have
+# overflowed a stack.
+SLOT_NESTING, WHOLE_NESTING = 2_000, 300_000
+
+# An identifier of one arc of 1022 bytes: text made of it by big-number arithmetic costs the square
+# of its length.
+LONG_OID = b"\x2a" + b"\x81" * 1021 + b"\x01"
+
+
+def hostile(encoded):
+    """Copies of a structure with deep nesting in each slot, and with each identifier made long."""
+    tree = _Tree(encoded)
+    nested = list(tree.variants(lambda element: (0x30, _bottomless(SLOT_NESTING))))
+    long_oids = list(tree.variants(lambda element: (0x06, LONG_OID) if element.tag == 0x06 else None))
+    return nested + long_oids + [_bottomless(WHOLE_NESTING)]
+
+
 def _certificates(m):
     pem = m.person.certificate.read_bytes()
     return [m.person.der, m.rsa_person.der, m.root.der, m.clock.der, pem]
@@ -132,6 +186,57 @@ def _signed_messages(m):
     return [bytes([BES]) + frame(b"", m.signed("-nodetach", "-cades")),
             bytes([BES | DETACHED]) + frame(b"signed content", m.signed("-cades")),
             bytes([PLAIN]) + frame(b"", m.signed("-nodetach", identity=m.rsa_person))]
+
+
+def _signature(m, attribute_arc, attributes, certificates=1, other_certificates=0):
+    """A genuine signature with unsigned attributes of a type of one long arc, and with copies of its
+    certificate among empty ones of another format."""
+    BES = 2
+    message = der.parse(m.signed("-nodetach", "-cades"))
+    attribute = der.Element(0x30, [der.Element(0x06, b"\x2a" + attribute_arc), der.Element(0x31, [der.Element(0x05, b"")])])
+    message[1][0][-1][0].content.append(der.Element(0xA1, [attribute] * attributes))
+    listed = message[1][0].child(0xA0)
+    listed.content = listed.content * certificates + [der.Element(0xA1, b"")] * other_certificates
+    return bytes([BES]) + frame(b"", message.der)
+
+
+LONGEST_ARC = b"\x81" * 23 + b"\x01"  # of the arcs that are read
+
+
+def _costly_signatures(m, scale):
+    """Genuine signatures that cost much to read: with 30,000 unsigned attributes of types with the
+    longest arcs that are read (1 MB), and with 1,500 copies of the signer's certificate among
+    300,000 empty ones of another format (1.5 MB); both smaller by `scale`."""
+    return [_signature(m, LONGEST_ARC, 30_000 // scale),
+            _signature(m, LONGEST_ARC, 0, 1500 // scale, 300_000 // scale)]
+
+
+def _hostile_signed_messages(m):
+    BES = 2
+    return [bytes([BES]) + frame(b"", message) for message in hostile(m.signed("-nodetach", "-cades"))]
+
+
+def _ocsp_replies(m):
+    """Replies that openssl's responder made for the request that the target makes (a SHA-1 identifier
+    and a nonce, which a reply may leave out): good, revoked and unknown, signed by the issuer or by
+    a responder, naming it by key, with and without certificates; then hostile copies of one."""
+    revoked, stranger = m.root.issue("Revoked OCSP"), Authority("Stranger").issue("Unknown")
+    m.root.revoke(revoked)
+    responder = m.root.issue("Responder", extensions=OCSP_SIGNING)
+
+    def reply(identity, signer, *options):
+        request = openssl("ocsp", "-issuer", m.root.certificate, "-cert", identity.certificate, "-no_nonce",
+                          "-reqout", "/dev/stdout")
+        return openssl("ocsp", "-index", m.root.index, "-CA", m.root.certificate, "-rsigner", signer.certificate,
+                       "-rkey", signer.key, "-rmd", signer.digest, "-reqin", "/dev/stdin", "-respout", "/dev/stdout",
+                       "-ndays", "1", *options, input=request)
+
+    replies = [(m.person, reply(m.person, responder, "-resp_key_id")),
+               (m.person, reply(m.person, responder, "-resp_no_certs")),
+               (revoked, reply(revoked, m.root)), (revoked, reply(revoked, responder)),
+               (stranger, reply(stranger, m.root))]
+    replies += [(m.person, hostile_reply) for hostile_reply in hostile(m.ocsp_reply[1])]
+    return [frame(identity.der, m.root.der, answer) for identity, answer in replies]
 
 
 def _enveloped_messages(m):
@@ -264,37 +369,47 @@ SEEDS = {
     "address": lambda m: [frame(b"https://page.test:8443/path?query#part", b"https://*.page.test"),
                           frame(b"http://[::1]/", b"ftp://files.test:2121"),
                           frame("https://\u043f\u0440\u0438\u043c\u0435\u0440.test/".encode(), b"https://a.test")],
-    "certificate": _certificates,
+    "certificate": lambda m: _certificates(m) + hostile(m.person.der),
     "container_file": lambda m: [bytes([0]) + file for file in m.files("containers/gost/*")] + [
         bytes([1]) + file for file in m.files("containers/rsa/*")],
-    "crl": _crls,
+    "crl": lambda m: _crls(m) + hostile(m.root.crl()),
     "enveloped_message": lambda m: _enveloped_messages(m) + _deeply_nested_envelopes(m),
     "enveloped_xml": lambda m: _encrypted_documents(m) + _deep_encrypted_documents(m),
     "name": lambda m: [b"\0CN=Person, O=\"Fuzz, Inc\", C=RU, E=person@fuzz.test",
                        b"\x01OID.1.2.643.3.131.1.1=123456789012; CN=\"a+b\"+SN=Second",
-                       b"\x80" + m.subject(m.person), b"\x80" + m.subject(m.root)],
+                       b"\x80" + m.subject(m.person), b"\x80" + m.subject(m.root)] + [
+                       b"\x80" + name for name in hostile(m.subject(m.person))],
     "key_transport": _key_transports,
-    "ocsp": lambda m: [frame(m.person.der, m.root.der, reply) for reply in m.ocsp_reply],
+    "ocsp": lambda m: [frame(m.person.der, m.root.der, reply) for reply in m.ocsp_reply] + _ocsp_replies(m),
     "pfx": lambda m: _pfx(m) + _pfx_key_derivations(m),
     "registry_file": lambda m: [bytes([0]) + m.files("user.reg")[0],
                                 bytes([1]) + m.files("machine.reg", m.profile.machine_home)[0]],
     "script_objects": _script_calls,
-    "signed_message": _signed_messages,
+    "signed_message": lambda m: (_signed_messages(m) + [_signature(m, LONG_OID[1:], 1000)]
+                                 + _costly_signatures(m, 10) + _hostile_signed_messages(m)),
     "signed_xml": lambda m: _signed_documents(m) + _deep_signed_documents(m),
     "store": _stores,
     "store_folder": lambda m: m.files("stores/my/*.sst"),
-    "time_stamp": lambda m: [frame(b"stamped data", m.token)],
+    "time_stamp": lambda m: [frame(b"stamped data", token) for token in [m.token, *hostile(m.token)]],
 }
 
 
 IN_PROFILE = {"enveloped_xml", "key_transport", "signed_xml"}
 
+# Inputs that the tests replay, where each must stay within the replay's bound, but that fuzzing
+# leaves out: the sanitizers of a fuzzing build make their genuine work outlast its limit per input.
+REPLAYED = {
+    "signed_message": lambda m: _costly_signatures(m, 1),
+}
 
-def write_seeds(name, folder, home):
-    """Writes the target's seeds into `folder`, and what its profile starts with into `home`."""
+
+def write_seeds(name, folder, home, replayed=False):
+    """Writes the target's seeds into `folder`, with those of REPLAYED if asked, and what its profile
+    starts with into `home`."""
     material = Material()
     folder.mkdir(parents=True, exist_ok=True)
-    for index, seed in enumerate(SEEDS[name](material)):
+    seeds = SEEDS[name](material) + (REPLAYED.get(name, lambda m: [])(material) if replayed else [])
+    for index, seed in enumerate(seeds):
         (folder / f"seed-{index}").write_bytes(seed)
     if name in IN_PROFILE:
         shutil.copytree(material.profile.home, home)
