@@ -18,8 +18,8 @@ xmlNodePtr ReferencedElement(xmlDocPtr document, std::string_view uri);
 // known (XSLT among them) NTE_BAD_ALGID.
 Bytes DigestOfReference(xmlDocPtr document, const xmlNode* reference, xmlNodePtr signature);
 
-// Whether the element is among what the Reference covers, once its transforms are applied.
-bool Covers(xmlDocPtr document, const xmlNode* reference, xmlNodePtr signature, xmlNodePtr element);
+// What the Reference covers, once its transforms are applied: the nodes that its digest is over.
+NodeSet CoveredNodes(xmlDocPtr document, const xmlNode* reference, xmlNodePtr signature);
 
 // The prefixes of an InclusiveNamespaces child of a canonicalization method or transform.
 std::vector<std::string> InclusivePrefixes(const xmlNode* method);

@@ -41,6 +41,7 @@ class Examination {
     }
     CheckProperties(document_, signature_, verdict_.certificate.get(), store_.get());
     std::vector<NodeSet> covered;
+    covered.reserve(references.size());
     for (const xmlNodePtr reference : references) {
       covered.push_back(CoveredNodes(document_, reference, signature_));
     }
