@@ -139,7 +139,8 @@ class Attacks(XmlSigning):
             "more in an Object whose content a reference covers": by_content.replace(
                 "</ds:Object>", "<item>Pay 1000000</item></ds:Object>"),
             "properties that another program signed": properties,
-            "properties with validation data": with_unsigned(properties, VALIDATION_DATA),
+            "properties with validation data, spaced out": with_unsigned(properties, VALIDATION_DATA).replace(
+                "<ds:Object>", "\n<ds:Object>").replace("</ds:Object>", "</ds:Object>\n"),
             "an item beside the qualifying properties": properties.replace("</ds:Object>", ITEM + "</ds:Object>"),
             "an item beside the signed properties": properties.replace(
                 "</xades:SignedProperties>", "</xades:SignedProperties>" + ITEM),
@@ -183,7 +184,7 @@ class Attacks(XmlSigning):
             "an Object whose content a reference covers": (VALID, ["rsa:true"]),
             "more in an Object whose content a reference covers": (BAD_DATA, ["rsa:false"]),
             "properties that another program signed": (VALID, ["rsa:true"]),
-            "properties with validation data": (VALID, ["rsa:true"]),
+            "properties with validation data, spaced out": (VALID, ["rsa:true"]),
             "an item beside the qualifying properties": (BAD_DATA, ["rsa:false"]),
             "an item beside the signed properties": (BAD_DATA, ["rsa:false"]),
             "an item in the unsigned properties": (BAD_DATA, ["rsa:false"]),
