@@ -57,6 +57,9 @@ class QuietErrors {
 
 constexpr char kDsigNamespace[] = "http://www.w3.org/2000/09/xmldsig#";
 constexpr char kXadesNamespace[] = "http://uri.etsi.org/01903/v1.3.2#";
+// That of the unsigned properties which the later version of the properties added: archive stamps
+// and the validation data of stamps.
+constexpr char kXades141Namespace[] = "http://uri.etsi.org/01903/v1.4.1#";
 
 // NTE_BAD_DATA for a text that is not a well-formed document, declares an external entity or
 // expands its entities too far. Internal entities are replaced by their text and attributes that

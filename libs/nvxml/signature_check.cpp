@@ -56,6 +56,15 @@ class Examination {
            TextOf(node).find_first_not_of(" \t\r\n") == std::string::npos;
   }
 
+  // Whether every child of `parent` is white space or an element that `fits`.
+  template <class Fits>
+  static bool HoldsOnly(const xmlNode* parent, Fits fits) {
+    for (xmlNodePtr child = parent->children; child != nullptr; child = child->next) {
+      if (!IsBlank(child) && !fits(child)) return false;
+    }
+    return true;
+  }
+
   // A page that shows the document shows what is in every Object, so all of it must be signed: the
   // Object itself, or each thing in it, as a reference to an element of its content covers it.
   static bool IsCovered(xmlNodePtr object, const std::vector<NodeSet>& references) {
@@ -63,23 +72,35 @@ class Examination {
       return std::ranges::any_of(references,
                                  [&](const NodeSet& nodes) { return nodes.Contains(node); });
     };
-    if (covered(object)) return true;
-    for (xmlNodePtr child = object->children; child != nullptr; child = child->next) {
-      if (!IsBlank(child) && !covered(child)) return false;
-    }
-    return true;
+    return covered(object) || HoldsOnly(object, covered);
   }
 
-  // The one exception holds only the qualifying properties, which CheckProperties has found
-  // referenced: their unsigned part holds the time stamps, which come after the signature.
+  // The one exception holds only the qualifying properties, whose SignedProperties CheckProperties
+  // has found referenced. Their UnsignedProperties come after the signature, so no reference covers
+  // them: they may hold nothing but properties, lest they carry content of a page's own beside the
+  // time stamps and validation data.
   static bool IsProperties(const xmlNode* object) {
-    const xmlNode* only = nullptr;
-    for (const xmlNode* child = object->children; child != nullptr; child = child->next) {
-      if (IsBlank(child)) continue;
-      if (only != nullptr) return false;
-      only = child;
-    }
-    return Is(only, "QualifyingProperties", kXadesNamespace);
+    std::size_t elements = 0;
+    return HoldsOnly(object, [&elements](const xmlNode* child) {
+      return ++elements == 1 && Is(child, "QualifyingProperties", kXadesNamespace) &&
+             HoldsOnly(child, [](const xmlNode* part) {
+               return Is(part, "SignedProperties", kXadesNamespace) ||
+                      (Is(part, "UnsignedProperties", kXadesNamespace) &&
+                       HoldsOnly(part, IsUnsignedPropertyList));
+             });
+    });
+  }
+
+  static bool IsUnsignedPropertyList(const xmlNode* list) {
+    return (Is(list, "UnsignedSignatureProperties", kXadesNamespace) ||
+            Is(list, "UnsignedDataObjectProperties", kXadesNamespace)) &&
+           HoldsOnly(list, IsXadesElement);
+  }
+
+  static bool IsXadesElement(const xmlNode* node) {
+    return node->type == XML_ELEMENT_NODE && node->ns != nullptr &&
+           (Libxml2().xmlStrEqual(node->ns->href, X(kXadesNamespace)) ||
+            Libxml2().xmlStrEqual(node->ns->href, X(kXades141Namespace)));
   }
 
   // The signer is the certificate whose key made the signature; the others may be its chain. When

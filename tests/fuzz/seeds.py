@@ -13,7 +13,7 @@ from pathlib import Path
 
 from support import Authority, Profile, der, openssl
 from support import pfx as pieces
-from support.services import OCSP_SIGNING, TIME_STAMPING, pointers, time_stamper
+from support.services import OCSP_SIGNING, TIME_STAMPING, Server, pointers, time_stamper
 
 CLOSED = "http://127.0.0.1:9/"  # the discard port: nobody answers there
 
@@ -303,6 +303,20 @@ def _signed_documents(m):
             frame(b"//*[local-name()='Signature']", by_xmlsec)]
 
 
+def _stamped_documents(m):
+    """A document that the module signed for the person with a stamp of the clock: its qualifying
+    properties have a signed part and an unsigned one."""
+    with Server() as server:
+        signed = m.profile.run("""
+            var signer = create('zidariz.nvsigner');
+            signer.Certificate = myCertificate(input.person);
+            signer.TSAAddress = input.stamper;
+            var xml = create('zidariz.signedxml');
+            xml.Content = '<doc xmlns="urn:fuzz"><item>Text</item></doc>';
+            output(xml.Sign(signer));""", {"person": m.person.thumbprint, "stamper": server.add(time_stamper(m.clock))})
+    return [frame(b"", signed.encode())]
+
+
 def _nested(depth, declarations, content):
     """Content inside elements nested `depth` deep, each with its own namespace declarations."""
     opening = "".join(f"<n{level} " + " ".join(f'xmlns:p{level}x{i}="urn:deep:{level}:{i}"'
@@ -387,7 +401,7 @@ SEEDS = {
     "script_objects": _script_calls,
     "signed_message": lambda m: (_signed_messages(m) + [_signature(m, LONG_OID[1:], 1000)]
                                  + _costly_signatures(m, 10) + _hostile_signed_messages(m)),
-    "signed_xml": lambda m: _signed_documents(m) + _deep_signed_documents(m),
+    "signed_xml": lambda m: _signed_documents(m) + _deep_signed_documents(m) + _stamped_documents(m),
     "store": _stores,
     "store_folder": lambda m: m.files("stores/my/*.sst"),
     "time_stamp": lambda m: [frame(b"stamped data", token) for token in [m.token, *hostile(m.token)]],

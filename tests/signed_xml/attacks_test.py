@@ -59,6 +59,20 @@ def with_object(document, content, after="</ds:KeyInfo>"):
     return document.replace(after, f"{after}<ds:Object>{content}</ds:Object>", 1)
 
 
+def with_unsigned(document, content):
+    """Unsigned properties after the signed ones, where the time stamps go."""
+    return document.replace("</xades:SignedProperties>",
+                            f"</xades:SignedProperties>\n<xades:UnsignedProperties>{content}</xades:UnsignedProperties>", 1)
+
+
+# Unsigned properties as other programs write them, of both versions of their namespace.
+VALIDATION_DATA = (f'\n<xades:UnsignedSignatureProperties>\n<xades:CertificateValues/>\n<xades:RevocationValues/>\n'
+                   f'<xades141:TimeStampValidationData xmlns:xades141="{XADES141}"/>\n'
+                   '</xades:UnsignedSignatureProperties>\n<xades:UnsignedDataObjectProperties>\n'
+                   '<xades:UnsignedDataObjectProperty/>\n</xades:UnsignedDataObjectProperties>\n')
+ITEM = "<item>Pay 1000000</item>"
+
+
 def bomb(levels):
     entities = ['<!ENTITY e0 "lol">'] + [f'<!ENTITY e{i} "{f"&e{i - 1};" * 10}">' for i in range(1, levels)]
     return "".join(entities)
@@ -80,6 +94,7 @@ class Attacks(XmlSigning):
             {"name": "rsa", "content": two, "xml": {"SignatureType": 2}, "xpath": "(//ds:Signature)[1]"},
             {"name": "rsa", "content": nested(ORDER, 120, 2)}, {"name": "rsa", "content": ORDER, "xml": {"SignatureType": 1}},
             {"name": "rsa", "content": in_object, "xml": {"SignatureType": 2}}])
+        properties = self.xmlsec_signed_properties()
         twice = self.sign([{"name": "gost256", "content": first, "xml": {"SignatureType": 2},
                             "xpath": "(//ds:Signature)[2]"}])[0]
         file = self.write("secret.txt", "secret")
@@ -123,6 +138,17 @@ class Attacks(XmlSigning):
             "an Object whose content a reference covers": by_content,
             "more in an Object whose content a reference covers": by_content.replace(
                 "</ds:Object>", "<item>Pay 1000000</item></ds:Object>"),
+            "properties that another program signed": properties,
+            "properties with validation data, spaced out": with_unsigned(properties, VALIDATION_DATA).replace(
+                "<ds:Object>", "\n<ds:Object>").replace("</ds:Object>", "</ds:Object>\n"),
+            "an item beside the qualifying properties": properties.replace("</ds:Object>", ITEM + "</ds:Object>"),
+            "an item beside the signed properties": properties.replace(
+                "</xades:SignedProperties>", "</xades:SignedProperties>" + ITEM),
+            "an item in the unsigned properties": with_unsigned(properties, ITEM),
+            "an item in the unsigned signature properties": with_unsigned(
+                properties, f"<xades:UnsignedSignatureProperties>{ITEM}</xades:UnsignedSignatureProperties>"),
+            "text in the qualifying properties": properties.replace(
+                "</xades:QualifyingProperties>", "Pay 1000000</xades:QualifyingProperties>"),
             "no signature": ORDER,
             "two signers, both good": twice,
             "two signers, the second bad": damaged(twice, "ds:SignatureValue", 1),
@@ -157,6 +183,13 @@ class Attacks(XmlSigning):
             "a second Object beside the covered one": (BAD_DATA, ["rsa:false"]),
             "an Object whose content a reference covers": (VALID, ["rsa:true"]),
             "more in an Object whose content a reference covers": (BAD_DATA, ["rsa:false"]),
+            "properties that another program signed": (VALID, ["rsa:true"]),
+            "properties with validation data, spaced out": (VALID, ["rsa:true"]),
+            "an item beside the qualifying properties": (BAD_DATA, ["rsa:false"]),
+            "an item beside the signed properties": (BAD_DATA, ["rsa:false"]),
+            "an item in the unsigned properties": (BAD_DATA, ["rsa:false"]),
+            "an item in the unsigned signature properties": (BAD_DATA, ["rsa:false"]),
+            "text in the qualifying properties": (BAD_DATA, ["rsa:false"]),
             "no signature": (NO_SIGNATURE, []),
             "two signers, both good": (VALID, ["rsa:true", "gost256:true"]),
             "two signers, the second bad": (BAD_SIGNATURE, ["rsa:true", "gost256:false"]),

@@ -4,7 +4,8 @@ import json
 import os
 import re
 import subprocess
-from base64 import b64decode
+import hashlib
+from base64 import b64decode, b64encode
 from pathlib import Path
 
 from messages.fixture import FOLDER as MESSAGES
@@ -15,6 +16,24 @@ FOLDER = Path(__file__).parent
 OPENSSL_CONF = FOLDER.parent / "support" / "openssl.cnf"
 DSIG = "http://www.w3.org/2000/09/xmldsig#"
 XADES = "http://uri.etsi.org/01903/v1.3.2#"
+XADES141 = "http://uri.etsi.org/01903/v1.4.1#"
+SHA256 = "http://www.w3.org/2001/04/xmlenc#sha256"
+# What xmlsec1 must be told to find the signed properties.
+SIGNED_PROPERTIES = ["--id-attr:Id", f"{XADES}:SignedProperties"]
+# A template with signed properties, for xmlsec1 to sign.
+PROPERTIES_TEMPLATE = f"""<order><part>Pay Alice 10</part><ds:Signature xmlns:ds="{DSIG}" Id="S1"><ds:SignedInfo>
+<ds:CanonicalizationMethod Algorithm="http://www.w3.org/TR/2001/REC-xml-c14n-20010315"/>
+<ds:SignatureMethod Algorithm="http://www.w3.org/2001/04/xmldsig-more#rsa-sha256"/>
+<ds:Reference URI=""><ds:Transforms><ds:Transform Algorithm="http://www.w3.org/2000/09/xmldsig#enveloped-signature"/>
+</ds:Transforms><ds:DigestMethod Algorithm="{SHA256}"/><ds:DigestValue/></ds:Reference>{{reference}}
+</ds:SignedInfo><ds:SignatureValue/><ds:KeyInfo><ds:X509Data/></ds:KeyInfo><ds:Object>
+<xades:QualifyingProperties xmlns:xades="{XADES}" Target="{{target}}"><xades:SignedProperties Id="SP1">
+<xades:SignedSignatureProperties><xades:SigningTime>2026-01-01T00:00:00Z</xades:SigningTime><xades:SigningCertificateV2>
+<xades:Cert><xades:CertDigest><ds:DigestMethod Algorithm="{SHA256}"/><ds:DigestValue>{{digest}}</ds:DigestValue>
+</xades:CertDigest></xades:Cert></xades:SigningCertificateV2></xades:SignedSignatureProperties></xades:SignedProperties>
+</xades:QualifyingProperties></ds:Object></ds:Signature></order>"""
+PROPERTIES_REFERENCE = (f'<ds:Reference URI="#SP1" Type="http://uri.etsi.org/01903#SignedProperties">'
+                        f'<ds:DigestMethod Algorithm="{SHA256}"/><ds:DigestValue/></ds:Reference>')
 
 # Codes of the failures, as the pages give them.
 VALID = 0
@@ -116,6 +135,13 @@ class XmlSigning(Scenario):
                                         *options, document=template)
         self.assertEqual(code, 0, errors)
         return out
+
+    def xmlsec_signed_properties(self, names="rsa", reference=PROPERTIES_REFERENCE, target="#S1"):
+        """An enveloped signature that xmlsec1 makes with signer rsa's key, with signed properties that name the
+        certificate of signer `names`, a reference to them and the target given."""
+        digest = b64encode(hashlib.sha256(self.signers[names].der).digest()).decode()
+        template = PROPERTIES_TEMPLATE.format(reference=reference, target=target, digest=digest)
+        return self.xmlsec_sign("rsa", template, *SIGNED_PROPERTIES)
 
     def openssl_verifies(self, signer, canonical, signature):
         """Whether openssl finds the signature over the canonical form good, by the signer's own digest."""

@@ -1,30 +1,10 @@
 """Signatures with a time stamp: their properties, and the stamp over the signature value."""
 
-import hashlib
-from base64 import b64encode
-
 from signed_xml.fixture import *
 from support.pki import Authority
 from support.services import TIME_STAMPING, Server, time_stamper
 
 ORDER = '<order><part Id="p1">Pay Alice 10</part></order>'
-# What xmlsec1 must be told to find the signed properties.
-SIGNED_PROPERTIES = ["--id-attr:Id", f"{XADES}:SignedProperties"]
-SHA256 = "http://www.w3.org/2001/04/xmlenc#sha256"
-# A template with signed properties, for xmlsec1 to sign.
-PROPERTIES_TEMPLATE = f"""<order><part>Pay Alice 10</part><ds:Signature xmlns:ds="{DSIG}" Id="S1"><ds:SignedInfo>
-<ds:CanonicalizationMethod Algorithm="http://www.w3.org/TR/2001/REC-xml-c14n-20010315"/>
-<ds:SignatureMethod Algorithm="http://www.w3.org/2001/04/xmldsig-more#rsa-sha256"/>
-<ds:Reference URI=""><ds:Transforms><ds:Transform Algorithm="http://www.w3.org/2000/09/xmldsig#enveloped-signature"/>
-</ds:Transforms><ds:DigestMethod Algorithm="{SHA256}"/><ds:DigestValue/></ds:Reference>{{reference}}
-</ds:SignedInfo><ds:SignatureValue/><ds:KeyInfo><ds:X509Data/></ds:KeyInfo><ds:Object>
-<xades:QualifyingProperties xmlns:xades="{XADES}" Target="{{target}}"><xades:SignedProperties Id="SP1">
-<xades:SignedSignatureProperties><xades:SigningTime>2026-01-01T00:00:00Z</xades:SigningTime><xades:SigningCertificateV2>
-<xades:Cert><xades:CertDigest><ds:DigestMethod Algorithm="{SHA256}"/><ds:DigestValue>{{digest}}</ds:DigestValue>
-</xades:CertDigest></xades:Cert></xades:SigningCertificateV2></xades:SignedSignatureProperties></xades:SignedProperties>
-</xades:QualifyingProperties></ds:Object></ds:Signature></order>"""
-PROPERTIES_REFERENCE = (f'<ds:Reference URI="#SP1" Type="http://uri.etsi.org/01903#SignedProperties">'
-                        f'<ds:DigestMethod Algorithm="{SHA256}"/><ds:DigestValue/></ds:Reference>')
 
 
 class Stamps(XmlSigning):
@@ -71,11 +51,8 @@ class Stamps(XmlSigning):
             (VALID, ["gost256:true"]), (TIME_STAMP, ["gost256:false"]), (UNTRUSTED_ROOT, ["gost256:false"])])
 
     def test_properties_that_others_signed(self):
-        def signed(names="rsa", reference=PROPERTIES_REFERENCE, target="#S1"):
-            digest = b64encode(hashlib.sha256(self.signers[names].der).digest()).decode()
-            template = PROPERTIES_TEMPLATE.format(reference=reference, target=target, digest=digest)
-            return self.xmlsec_sign("rsa", template, *SIGNED_PROPERTIES)
-
-        self.assertEqual(self.verify([signed(), signed(names="gost256"), signed(reference=""), signed(target="#S2")]), [
+        signed = self.xmlsec_signed_properties
+        documents = [signed(), signed(names="gost256"), signed(reference=""), signed(target="#S2")]
+        self.assertEqual(self.verify(documents), [
             (VALID, ["rsa:true"]), (NO_SIGNER_CERT, ["rsa:false"]), (ATTRIBUTES_MISSING, ["rsa:false"]),
             (ATTRIBUTES_MISSING, ["rsa:false"])])
