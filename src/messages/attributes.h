@@ -12,9 +12,13 @@ namespace Dedidav::PKI::CAdES {
 // as they do not change.
 class CryptAttributes {
  public:
+  CryptAttributes() = default;
   explicit CryptAttributes(const std::vector<std::shared_ptr<CPPCadesNVAttributeObject>>& list);
   CryptAttributes(const CryptAttributes&) = delete;
   CryptAttributes& operator=(const CryptAttributes&) = delete;
+  // A vector that is moved keeps its elements where they were, so the pointers still hold.
+  CryptAttributes(CryptAttributes&&) = default;
+  CryptAttributes& operator=(CryptAttributes&&) = default;
 
   DWORD count() const { return Size(attributes_); }
   CRYPT_ATTRIBUTE* data() { return attributes_.data(); }

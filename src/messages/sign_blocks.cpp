@@ -44,31 +44,40 @@ void CadesBlock::UseTsa(WString addresses) {
   params_.tsa = &tsa_;
 }
 
+// Of the faults that a signer can have, a page is told of the first in this order: its
+// attributes, the certificates to include (which may need its chain), the hash algorithm and last
+// the CAdES type. So each is worked out here, in that order, and only then pointed to.
 SignBlock::SignBlock(const CPPCadesNVSignerObject& signer, DWORD type,
-                     const std::function<std::string()>& hashOidOf, DWORD flags)
-    : signedAttributes_(signer.signedAttributes().GetCryptAttributes()),
-      unsignedAttributes_(signer.unsignedAttributes().GetCryptAttributes()),
-      included_(GetChainCertificatesToInclude(signer)),
-      hashOid_(hashOidOf()),
-      cades_(type, signer) {
+                     std::optional<HashAlgorithm> hashAlgorithm, DWORD flags) {
+  signedAttributes_ = signer.signedAttributes().GetCryptAttributes();
+  unsignedAttributes_ = signer.unsignedAttributes().GetCryptAttributes();
+  included_ = GetChainCertificatesToInclude(signer);
+  hashOid_ = hashAlgorithm ? HashAlgorithmToOid(*hashAlgorithm) : signer.GetHashAlgorithmOid();
+  cades_.emplace(type, signer);
+
   for (const ATL2::CCertContext& included : included_) includedContexts_.push_back(included.get());
   FillCommonFields(message_, hashOid_, signedAttributes_, unsignedAttributes_);
   message_.dwMsgEncodingType = kAsnEncoding;
-  message_.pSigningCert = cades_.get()->signerCertificate;
+  message_.pSigningCert = cades_->get()->signerCertificate;
   message_.cMsgCert = Size(includedContexts_);
   message_.rgpMsgCert = includedContexts_.data();
   message_.dwFlags = flags;
+  params_ = {sizeof params_, &message_, cades_->get()};
 }
 
-CoSignBlock::CoSignBlock(const CPPCadesNVSignerObject& signer, DWORD type)
-    : hashOid_(signer.GetHashAlgorithmOid()),
-      provider_(AcquireCertificatePrivateKey(signer.context().get(), 0, &signer_.dwKeySpec)),
-      signedAttributes_(signer.signedAttributes().GetCryptAttributes()),
-      unsignedAttributes_(signer.unsignedAttributes().GetCryptAttributes()),
-      cades_(type, signer) {
+// A co-signer's faults are told in this order: its hash algorithm, its key, its attributes and
+// last the CAdES type, so that a signer without a key learns of that whatever type it asked for.
+CoSignBlock::CoSignBlock(const CPPCadesNVSignerObject& signer, DWORD type) {
+  hashOid_ = signer.GetHashAlgorithmOid();
+  provider_ = AcquireCertificatePrivateKey(signer.context().get(), 0, &signer_.dwKeySpec);
+  signedAttributes_ = signer.signedAttributes().GetCryptAttributes();
+  unsignedAttributes_ = signer.unsignedAttributes().GetCryptAttributes();
+  cades_.emplace(type, signer);
+
   FillCommonFields(signer_, hashOid_, signedAttributes_, unsignedAttributes_);
   signer_.hCryptProv = provider_.get();
-  signer_.pCertInfo = cades_.get()->signerCertificate->pCertInfo;
+  signer_.pCertInfo = cades_->get()->signerCertificate->pCertInfo;
+  params_ = {sizeof params_, &signer_, cades_->get()};
 }
 
 }  // namespace Dedidav::PKI::CAdES

@@ -2,8 +2,9 @@
 // that its block points to. They hold for as long as the signer does not change.
 #pragma once
 
-#include <functional>
+#include <optional>
 
+#include "messages/hashed_data.h"
 #include "messages/signer.h"
 #include "nvcms/nvcms.h"
 
@@ -33,12 +34,13 @@ class CadesBlock {
   CadesSignParams params_{};
 };
 
-// For a signature that the library returns in an encoded message. The hash algorithm is asked
-// for after the certificates to include, whose faults are reported first.
+// For a signature that the library returns in an encoded message.
 class SignBlock {
  public:
+  // The hash is made with `hashAlgorithm` where a page gave one, else with the algorithm that the
+  // signer's key takes.
   SignBlock(const CPPCadesNVSignerObject& signer, DWORD type,
-            const std::function<std::string()>& hashOidOf, DWORD flags);
+            std::optional<HashAlgorithm> hashAlgorithm, DWORD flags);
 
   const CadesSignMessageParams* get() const { return &params_; }
 
@@ -48,13 +50,12 @@ class SignBlock {
   std::vector<ATL2::CCertContext> included_;
   std::vector<PCCERT_CONTEXT> includedContexts_;
   std::string hashOid_;
-  CadesBlock cades_;
+  std::optional<CadesBlock> cades_;
   CRYPT_SIGN_MESSAGE_PARA message_{};
-  CadesSignMessageParams params_{sizeof params_, &message_, cades_.get()};
+  CadesSignMessageParams params_{};
 };
 
-// For a signature that the library adds to a decoded message. The co-signer's hash algorithm and
-// key come first, then its attributes, and the CAdES type last.
+// For a signature that the library adds to a decoded message.
 class CoSignBlock {
  public:
   CoSignBlock(const CPPCadesNVSignerObject& signer, DWORD type);
@@ -63,12 +64,12 @@ class CoSignBlock {
 
  private:
   std::string hashOid_;
-  CMSG_SIGNER_ENCODE_INFO signer_{};
   CCryptProv provider_;
   CryptAttributes signedAttributes_;
   CryptAttributes unsignedAttributes_;
-  CadesBlock cades_;
-  CadesCosignParams params_{sizeof params_, &signer_, cades_.get()};
+  std::optional<CadesBlock> cades_;
+  CMSG_SIGNER_ENCODE_INFO signer_{};
+  CadesCosignParams params_{};
 };
 
 }  // namespace Dedidav::PKI::CAdES

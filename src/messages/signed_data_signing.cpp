@@ -12,8 +12,7 @@ template <class Sign>
 CadesBlobHolder SignOverHash(CPPCadesNVHashedDataObject& hashed, CPPCadesNVSignerObject& signer,
                              DWORD type, Sign sign) {
   signer.AcquirePrivateKey();
-  const SignBlock block(
-      signer, type, [&] { return HashAlgorithmToOid(hashed.algorithm()); }, 0);
+  const SignBlock block(signer, type, hashed.algorithm(), 0);
   CBlob hash;
   CheckHr(hashed.GetHashValue(&hash));
   CadesBlobHolder message;
@@ -33,8 +32,7 @@ HRESULT CPPCadesNVSignedDataObject::SignCades(const SignerPtr& signer, DWORD typ
   return Guard([&] {
     Require(IsKnown(encoding), E_INVALIDARG);
     signer->AcquirePrivateKey();
-    const SignBlock block(
-        *signer, type, [&] { return signer->GetHashAlgorithmOid(); }, displayFlags_);
+    const SignBlock block(*signer, type, std::nullopt, displayFlags_);
     const BYTE* contents[] = {content_.bytes.data()};
     DWORD sizes[] = {Size(content_.bytes)};
     CadesBlobHolder made;

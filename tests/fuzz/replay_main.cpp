@@ -1,23 +1,29 @@
 // Runs a fuzz target once over each file that it is given, in builds without libFuzzer: so that the
 // seeds and the cases that were found keep passing in every test run.
 //
-// Each input is held to bounds, as libFuzzer holds it with -timeout and -rss_limit_mb, so that work
-// that grows out of all proportion to an input fails the test. The time is CPU time, which a loaded
-// machine does not stretch; the bound leaves room for the sanitizer build, and is still far below
-// what such faults cost.
+// Each input is held to what one call of a page may cost in the optimised build: 2 s of CPU, with
+// the process at no more than 256 MiB at its peak. So work or memory that grows out of proportion
+// to an input fails the test long before it would freeze or exhaust a browser. The time is CPU
+// time, which a loaded machine does not stretch. A sanitizer build runs unoptimised and keeps
+// memory of its own (shadow memory, freed blocks held back), so there the bounds are scaled.
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
 
 namespace {
 
-constexpr double kMaxCpuSecondsPerInput = 10;
-constexpr long kMaxResidentKilobytes = 1024L * 1024;
+// ZAVUZED_SANITIZERS is the build's list of sanitizers. The factor leaves the costliest genuine
+// input of that build room to spare, and is still far below what the faults that this catches cost.
+constexpr double kSanitizerFactor = std::string_view(ZAVUZED_SANITIZERS).empty() ? 1 : 6;
+constexpr double kMaxCpuSecondsPerInput = 2 * kSanitizerFactor;
+constexpr long kMaxResidentKilobytes = long(256 * 1024 * kSanitizerFactor);
 
 struct Usage {
   double cpuSeconds;
@@ -37,6 +43,8 @@ Usage UsageSoFar() {
 
 int main(int count, char** arguments) {
   int exceeded = 0;
+  double slowestSeconds = 0;
+  std::string slowest = "none";
   for (int index = 1; index < count; ++index) {
     std::ifstream file(arguments[index], std::ios::binary);
     if (!file) {
@@ -48,13 +56,21 @@ int main(int count, char** arguments) {
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
     const Usage after = UsageSoFar();
     const double cpuSeconds = after.cpuSeconds - before.cpuSeconds;
+    if (cpuSeconds > slowestSeconds) {
+      slowestSeconds = cpuSeconds;
+      slowest = arguments[index];
+    }
     if (cpuSeconds > kMaxCpuSecondsPerInput || after.residentKilobytes > kMaxResidentKilobytes) {
       std::fprintf(stderr,
-                   "%s took %.1f s of CPU and brought the peak to %ld MiB: over the bounds\n",
-                   arguments[index], cpuSeconds, after.residentKilobytes / 1024);
+                   "%s took %.2f s of CPU and brought the peak to %ld MiB: over the bounds of "
+                   "%.0f s and %ld MiB\n",
+                   arguments[index], cpuSeconds, after.residentKilobytes / 1024,
+                   kMaxCpuSecondsPerInput, kMaxResidentKilobytes / 1024);
       ++exceeded;
     }
   }
-  std::printf("replayed %d inputs\n", count - 1);
+  // How close the inputs come to the bounds, for whoever reads the test's output.
+  std::printf("replayed %d inputs; the slowest, %s, took %.2f s of CPU; the peak was %ld MiB\n",
+              count - 1, slowest.c_str(), slowestSeconds, UsageSoFar().residentKilobytes / 1024);
   return exceeded == 0 ? 0 : 1;
 }

@@ -82,6 +82,16 @@ class Approval(Scenario):
             "file:///page.html\u2028true": PROMPTED,
         }, approve=True)
 
+    # Earlier versions told the host to keep a Yes to the one site that all data: pages share.
+    def test_the_host_cannot_approve_a_page_without_a_host(self):
+        self.check({}, {
+            "data:text/html,<p>page</p>": PROMPTED,
+            "about:blank": PROMPTED,
+            "javascript:void(0)": PROMPTED,
+            "blob:https://a.test/0d6e2a1c-1b7e-4c2a-9a59-2f1e3c4d5e6f": PROMPTED,
+            "https://a.test/": APPROVED,
+        }, approve=True)
+
     def test_the_policy_list(self):
         machine, user = "https://machine.test", "https://user.test"
         user_policy = policy(HKCU, user, TrustedSitesSet=1)

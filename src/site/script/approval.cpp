@@ -66,14 +66,16 @@ bool AskUser(NPP npp, UINT question, WStringView address) {
                      ToWide(LoadText(IDS_APPROVAL_CAPTION)).c_str(), kStyle) == IDYES;
 }
 
-// A site without a host is asked about again on each page, and the host is not told about it.
 void DecideOnSite(NPP npp) {
   const PageOrigin origin = GetPageOrigin(npp);
   if (IsListed(origin.site)) return;
   if (IsSitesNotInListDisabled()) throw ScriptRefusal{"Untrusted sites disabled in group policy"};
 
   const WString site = origin.site.substr(0, origin.site.find('?'));
-  if (g_approvedSiteCache.contains(site) || QueryHostApproval(npp, "is_approved_site: ", site))
+  // A site without a host stands for every page of its scheme, so no Yes is kept for it, and none
+  // that the host keeps counts: earlier versions of the module told it to keep them.
+  if (origin.hasHost &&
+      (g_approvedSiteCache.contains(site) || QueryHostApproval(npp, "is_approved_site: ", site)))
     return;
   Require(AskUser(npp, IDS_APPROVAL_QUESTION, site), ERROR_CANCELLED);
   if (!origin.hasHost) return;
