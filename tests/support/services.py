@@ -123,6 +123,11 @@ def redirect(address):
     return lambda _: address
 
 
+def get_only(service):
+    """Refuses a request with a body, as a CRL's address refuses a POST."""
+    return lambda request: 405 if request else service(request)
+
+
 class _Handler(BaseHTTPRequestHandler):
     def do_GET(self):
         owner = self.server.owner
@@ -132,6 +137,9 @@ class _Handler(BaseHTTPRequestHandler):
             reply = owner.services[self.path](request)
         if reply is None:
             owner.stopped.wait()
+        elif isinstance(reply, int):
+            self.send_response(reply)
+            self.end_headers()
         elif isinstance(reply, str):
             self.send_response(302)
             self.send_header("Location", reply)
