@@ -163,13 +163,18 @@ class FailedAddresses {
   std::map<Key, Failure> failures_;
 };
 
+FailedAddresses& ProcessFailures() {
+  static FailedAddresses failures;
+  return failures;
+}
+
 // An address that found no server is not asked again for a while, and the wait is cut to what is
 // left of the call's time. A server that was given less than its full time has not been proved
 // silent.
 template <class Prepare>
 Bytes Exchange(std::string_view method, const std::string& address, HttpLimits limits,
                Prepare prepare) {
-  static FailedAddresses failed;
+  FailedAddresses& failed = ProcessFailures();
   const FailedAddresses::Key key{method, address};
   if (const std::optional<HRESULT> failure = failed.Find(key)) Throw(*failure);
   const std::optional<std::chrono::milliseconds> left = NetworkTimeLeft();

@@ -123,9 +123,16 @@ def redirect(address):
     return lambda _: address
 
 
-def get_only(service):
-    """Refuses a request with a body, as a CRL's address refuses a POST."""
-    return lambda request: 405 if request else service(request)
+def strict(service):
+    """Answers 400 to a request that the service cannot read, as a real responder does."""
+
+    def reply(request):
+        try:
+            return service(request)
+        except AssertionError:  # openssl refused it
+            return 400
+
+    return reply
 
 
 class _Handler(BaseHTTPRequestHandler):
