@@ -111,6 +111,21 @@ class Revocation(ChainScenario):
         if not SANITIZED:
             self.assertLess(peak, 256 << 20)
 
+    def test_the_crls_of_one_chain(self):
+        """What one chain downloads is bounded as one CRL is: a second at the limit is refused."""
+        root = Authority("Long Root", kind="rsa")
+        self.profile.trust(root)
+        served = {}
+        middle = Authority("Long Intermediate", kind="rsa", parent=root,
+                           extensions=pointers(self.server.add(lambda _: served["root"])))
+        leaf = middle.issue("Leaf", extensions=pointers(self.server.add(lambda _: served["middle"])))
+        served["root"] = long_crl(root, CRL_LIMIT - 1024, root.issue("Other"))
+        served["middle"] = long_crl(middle, CRL_LIMIT - 1024, middle.issue("Other"))
+        found, peak = self.profile.run_measured("validate.js", {"cases": {"leaf": case(leaf, [], issuers=[middle])[1]}})
+        self.assertEqual(found, {"leaf": [0, UNKNOWN | OFFLINE, 0]})
+        if not SANITIZED:
+            self.assertLess(peak, 256 << 20)
+
     def test_ocsp_answers(self):
         root, honest = self.root, ocsp_responder(self.root)
 

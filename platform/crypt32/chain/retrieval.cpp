@@ -266,7 +266,8 @@ CrlHandle Retrieval::FetchCrl(const std::string& address) {
     return std::move(*known);
   }
   return Try(address, [&] {
-    const Bytes encoded = HttpGet(address, {kMaxCrlSize, timeLimit_});
+    const Bytes encoded = HttpGet(address, {kMaxCrlSize - crlBytesFetched_, timeLimit_});
+    crlBytesFetched_ += encoded.size();
     CrlHandle crl(Check(CertCreateCRLContext(kAsnEncoding, encoded.data(), Size(encoded))));
     ParsedCrl(crl.get());
     Fetches().Keep(
