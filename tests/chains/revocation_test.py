@@ -101,7 +101,8 @@ class Revocation(ChainScenario):
         self.profile.trust(root)
         cases = {}
         for name, size, bits in [("beyond the limit", CRL_LIMIT + 1024, UNKNOWN | OFFLINE),
-                                 ("within it", CRL_LIMIT - 1024, REVOKED)]:
+                                 ("within it", CRL_LIMIT - 1024, REVOKED),
+                                 ("another within it", CRL_LIMIT - 1024, REVOKED)]:  # none kept for reuse
             served = []
             leaf = root.issue(name, extensions=pointers(self.server.add(lambda _, served=served: served[0])))
             served.append(long_crl(root, size, leaf))
