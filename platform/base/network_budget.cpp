@@ -5,22 +5,26 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-thread_local std::optional<Clock::time_point> g_deadline;
+thread_local Clock::duration g_waited{};
 thread_local int g_openCalls = 0;
 
 }  // namespace
 
 NetworkCall::NetworkCall() {
-  if (g_openCalls++ == 0) g_deadline = Clock::now() + kNetworkTimePerCall;
+  if (g_openCalls++ == 0) g_waited = Clock::duration::zero();
 }
 
-NetworkCall::~NetworkCall() {
-  if (--g_openCalls == 0) g_deadline.reset();
+NetworkCall::~NetworkCall() { --g_openCalls; }
+
+NetworkWait::NetworkWait() : start_(Clock::now()) {}
+
+NetworkWait::~NetworkWait() {
+  if (g_openCalls > 0) g_waited += Clock::now() - start_;
 }
 
 std::optional<std::chrono::milliseconds> NetworkTimeLeft() {
-  if (!g_deadline) return std::nullopt;
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*g_deadline - Clock::now());
+  if (g_openCalls == 0) return std::nullopt;
+  const auto left = std::chrono::floor<std::chrono::milliseconds>(kNetworkTimePerCall - g_waited);
   return std::max(left, std::chrono::milliseconds::zero());
 }
 

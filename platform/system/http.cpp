@@ -60,7 +60,7 @@ class Request {
     Require(bool(session_), E_OUTOFMEMORY);
     Require(address.find('\0') == address.npos, HRESULT_FROM_WIN32(ERROR_INVALID_NETNAME));
     Set(CURLOPT_URL, address.c_str());
-    Set(CURLOPT_PROTOCOLS_STR, "http,https");
+    Set(CURLOPT_PROTOCOLS_STR, limits.httpOnly ? "http" : "http,https");  // redirects included
     Set(CURLOPT_FOLLOWLOCATION, 1L);
     Set(CURLOPT_MAXREDIRS, kMaxRedirects);
     Set(CURLOPT_TIMEOUT_MS, static_cast<long>(limits.time.count()));
@@ -82,12 +82,27 @@ class Request {
   }
 
   Bytes Perform() {
-    const CURLcode result = curl_.easy_perform(session_.get());
-    Require(result == CURLE_OK, HRESULT_FROM_WIN32(ErrorOf(result)));
+    result_ = curl_.easy_perform(session_.get());
+    Require(result_ == CURLE_OK, HRESULT_FROM_WIN32(ErrorOf(result_)));
     long status = 0;
     curl_.easy_getinfo(session_.get(), CURLINFO_RESPONSE_CODE, &status);
     Require(status == kStatusOk, HRESULT_FROM_WIN32(ERROR_BAD_NET_RESP));
     return std::move(reply_);
+  }
+
+  // Whether the server could not be reached at all, or left the whole time unanswered: what no
+  // request can bring about at a healthy server. A status or a size refusal may be the asker's
+  // doing, as when a page sends a time-stamp query to an authority's CRL address.
+  bool FoundNoServer() const {
+    switch (result_) {
+      case CURLE_COULDNT_RESOLVE_PROXY:
+      case CURLE_COULDNT_RESOLVE_HOST:
+      case CURLE_COULDNT_CONNECT:
+      case CURLE_OPERATION_TIMEDOUT:
+        return true;
+      default:
+        return false;
+    }
   }
 
  private:
@@ -109,25 +124,30 @@ class Request {
   Handle<CURL*, CloseSession> session_{curl_.easy_init()};
   std::size_t maxSize_;
   Bytes reply_;
+  CURLcode result_ = CURLE_OK;
 };
 
 // A page can name one silent server in every signature of a message, or in each of its calls.
+// Failures are kept by method and address, so that what a page posts to an address says nothing
+// about what others get from it.
 class FailedAddresses {
  public:
-  std::optional<HRESULT> Find(const std::string& address) {
+  using Key = std::pair<std::string_view, std::string>;
+
+  std::optional<HRESULT> Find(const Key& key) {
     const std::lock_guard lock(mutex_);
-    const auto found = failures_.find(address);
+    const auto found = failures_.find(key);
     if (found == failures_.end()) return std::nullopt;
     if (found->second.until > Clock::now()) return found->second.failure;
     failures_.erase(found);
     return std::nullopt;
   }
 
-  void Keep(const std::string& address, HRESULT failure) {
+  void Keep(const Key& key, HRESULT failure) {
     const Clock::time_point now = Clock::now();
     const std::lock_guard lock(mutex_);
     std::erase_if(failures_, [&](const auto& entry) { return entry.second.until <= now; });
-    failures_[address] = {failure, now + kMemory};
+    failures_[key] = {failure, now + kMemory};
   }
 
  private:
@@ -140,15 +160,23 @@ class FailedAddresses {
   };
 
   std::mutex mutex_;
-  std::map<std::string, Failure> failures_;
+  std::map<Key, Failure> failures_;
 };
 
-// An address that failed is not asked again for a while, and the wait is cut to what is left of
-// the call's time. A server that was given less than its full time has not been proved silent.
+FailedAddresses& ProcessFailures() {
+  static FailedAddresses failures;
+  return failures;
+}
+
+// An address that found no server is not asked again for a while, and the wait is cut to what is
+// left of the call's time. A server that was given less than its full time has not been proved
+// silent.
 template <class Prepare>
-Bytes Exchange(const std::string& address, HttpLimits limits, Prepare prepare) {
-  static FailedAddresses failed;
-  if (const std::optional<HRESULT> failure = failed.Find(address)) Throw(*failure);
+Bytes Exchange(std::string_view method, const std::string& address, HttpLimits limits,
+               Prepare prepare) {
+  FailedAddresses& failed = ProcessFailures();
+  const FailedAddresses::Key key{method, address};
+  if (const std::optional<HRESULT> failure = failed.Find(key)) Throw(*failure);
   const std::optional<std::chrono::milliseconds> left = NetworkTimeLeft();
   const bool isCut = left && *left < limits.time;
   if (isCut) limits.time = *left;
@@ -157,9 +185,13 @@ Bytes Exchange(const std::string& address, HttpLimits limits, Prepare prepare) {
   Request request(address, limits);
   prepare(request);
   Bytes reply;
-  const HRESULT result = Guard([&] { reply = request.Perform(); });
-  if (result != S_OK && !(isCut && result == HRESULT_FROM_WIN32(ERROR_TIMEOUT))) {
-    failed.Keep(address, result);
+  HRESULT result = S_OK;
+  {
+    const NetworkWait wait;
+    result = Guard([&] { reply = request.Perform(); });
+  }
+  if (request.FoundNoServer() && !(isCut && result == HRESULT_FROM_WIN32(ERROR_TIMEOUT))) {
+    failed.Keep(key, result);
   }
   CheckHr(result);
   return reply;
@@ -168,12 +200,13 @@ Bytes Exchange(const std::string& address, HttpLimits limits, Prepare prepare) {
 }  // namespace
 
 Bytes HttpGet(const std::string& address, const HttpLimits& limits) {
-  return Exchange(address, limits, [](Request&) {});
+  return Exchange("GET", address, limits, [](Request&) {});
 }
 
 Bytes HttpPost(const std::string& address, std::string_view contentType, ByteView body,
                const HttpLimits& limits) {
-  return Exchange(address, limits, [&](Request& request) { request.SetBody(contentType, body); });
+  return Exchange("POST", address, limits,
+                  [&](Request& request) { request.SetBody(contentType, body); });
 }
 
 }  // namespace Dedidav::Platform

@@ -9,24 +9,40 @@ namespace {
 
 using std::chrono::milliseconds;
 
+constexpr milliseconds kWaited{50};
+
+void WaitForTheNetwork() {
+  const NetworkWait wait;
+  std::this_thread::sleep_for(kWaited);
+}
+
 // A call that the browser makes while another waits must not get a budget of its own, or a page
 // could wait a minute more with each call it nests.
 TEST(NetworkBudget, TheOutermostCallOpensItAndThoseWithinShareIt) {
   EXPECT_EQ(NetworkTimeLeft(), std::nullopt);
   {
     const NetworkCall outer;
-    const milliseconds spent{50};
-    std::this_thread::sleep_for(spent);
+    WaitForTheNetwork();
     {
       const NetworkCall inner;
-      EXPECT_LE(NetworkTimeLeft().value(), kNetworkTimePerCall - spent);
+      EXPECT_LE(NetworkTimeLeft().value(), kNetworkTimePerCall - kWaited);
+      WaitForTheNetwork();
     }
-    EXPECT_LE(NetworkTimeLeft().value(), kNetworkTimePerCall - spent);
+    EXPECT_LE(NetworkTimeLeft().value(), kNetworkTimePerCall - 2 * kWaited);
     std::thread([] { EXPECT_EQ(NetworkTimeLeft(), std::nullopt); }).join();
   }
   EXPECT_EQ(NetworkTimeLeft(), std::nullopt);
   const NetworkCall next;
-  EXPECT_NE(NetworkTimeLeft(), std::nullopt);
+  EXPECT_EQ(NetworkTimeLeft(), kNetworkTimePerCall);
+}
+
+// A PIN dialog or a long computation is no wait for a server.
+TEST(NetworkBudget, OnlyTheWaitsCount) {
+  const NetworkCall call;
+  std::this_thread::sleep_for(kWaited);
+  EXPECT_EQ(NetworkTimeLeft(), kNetworkTimePerCall);
+  WaitForTheNetwork();
+  EXPECT_LE(NetworkTimeLeft().value(), kNetworkTimePerCall - kWaited);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@ and addresses name them."""
 import time
 
 from cades import *
-from support.services import delayed, never_answers, ocsp_responder, pointers, trickle
+from support.services import delayed, never_answers, ocsp_responder, pointers, strict, trickle
 
 # The most that one call waits for the network, and what a page and its process take besides.
 CALL_LIMIT = 60
@@ -29,6 +29,14 @@ class SlowServices(CadesScenario):
         results = self.run_jobs([[self.verify(message, BES)], [self.verify(message, BES)]])
         self.assertEqual([result["code"] for result in results], [REVOCATION_UNKNOWN] * 2)
         self.assertEqual((self.asked(ocsp), self.asked(crl)), (1, 1))
+
+    def test_a_refusal_that_a_page_provokes_bars_no_one(self):
+        ocsp = self.server.add(strict(ocsp_responder(self.issuer)))
+        signer = self.issuer.issue("Signer", extensions=pointers(ocsp=ocsp))
+        stamped, verified = self.run_jobs([[self.sign(self.issue("Stamped"), T, address=ocsp)],
+                                           [self.verify(self.signed_by(signer, 1), BES)]])
+        self.assertNotEqual(stamped["code"], VALID)
+        self.assertEqual(verified["code"], VALID)
 
     def test_a_slow_good_answer_serves_every_signer(self):
         ocsp = self.server.add(delayed(ocsp_responder(self.issuer), 10))

@@ -1,5 +1,7 @@
 """An issuer that no store holds is fetched from the address that the certificate names for it."""
 
+import socket
+
 from chain_scenario import *
 from support import openssl
 
@@ -12,8 +14,11 @@ class FetchedIssuers(ChainScenario):
         return Authority(name, parent=parent, extensions=self.server.revocation_pointers(parent, ocsp=False))
 
     def leaf_under(self, issuer, *served):
-        """A leaf whose caIssuers address serves `served`, one DER certificate or else a bundle."""
-        if len(served) == 1:
+        """A leaf whose caIssuers address serves `served`: one DER certificate, a bundle, or a
+        redirect to an address."""
+        if len(served) == 1 and isinstance(served[0], str):
+            reply = served[0]
+        elif len(served) == 1:
             reply = served[0].der
         else:
             files = [word for each in served for word in ("-certfile", each.certificate)]
@@ -22,15 +27,28 @@ class FetchedIssuers(ChainScenario):
         return issuer.issue("Leaf", extensions={**self.server.revocation_pointers(issuer, ocsp=False),
                                                 "authorityInfoAccess": f"caIssuers;URI:{address}"})
 
+    def test_issuers_are_fetched_over_http_alone(self):
+        """A redirect to https is not followed: no connection reaches the address it names."""
+        intermediate = self.authority("Intermediate", self.root)
+        with socket.create_server(("127.0.0.1", 0)) as listener:
+            listener.setblocking(False)
+            secure = f"https://127.0.0.1:{listener.getsockname()[1]}/issuer"
+            leaf = self.leaf_under(intermediate, secure)
+            self.check({"redirected to https": case(leaf, ALONE)})
+            with self.assertRaises(BlockingIOError):
+                listener.accept()
+
     def test_issuers_at_their_addresses(self):
         intermediate = self.authority("Intermediate", self.root)
         lower = self.authority("Lower", intermediate)
         stranger = Authority("Stranger")
+        crowd = [Authority(f"Stranger {i}") for i in range(32)]
         cases = {
             "one certificate": case(self.leaf_under(intermediate, intermediate), [0, 0, 0]),
             "a bundle": case(self.leaf_under(lower, lower, intermediate), [0, 0, 0, 0]),
             "an untrusted root": case(self.leaf_under(stranger, stranger), [UNKNOWN, UNTRUSTED]),
             "not the issuer": case(self.leaf_under(lower, intermediate), ALONE),
+            "among too many": case(self.leaf_under(intermediate, intermediate, *crowd), ALONE),
         }
         self.check(cases)
         self.server.stop()

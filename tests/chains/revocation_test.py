@@ -101,13 +101,29 @@ class Revocation(ChainScenario):
         self.profile.trust(root)
         cases = {}
         for name, size, bits in [("beyond the limit", CRL_LIMIT + 1024, UNKNOWN | OFFLINE),
-                                 ("within it", CRL_LIMIT - 1024, REVOKED)]:
+                                 ("within it", CRL_LIMIT - 1024, REVOKED),
+                                 ("another within it", CRL_LIMIT - 1024, REVOKED)]:  # none kept for reuse
             served = []
             leaf = root.issue(name, extensions=pointers(self.server.add(lambda _, served=served: served[0])))
             served.append(long_crl(root, size, leaf))
             cases[name] = case(leaf, [bits, 0])
         found, peak = self.profile.run_measured("validate.js", {"cases": {name: given for name, (_, given) in cases.items()}})
         self.assertEqual(found, {name: bits for name, (bits, _) in cases.items()})
+        if not SANITIZED:
+            self.assertLess(peak, 256 << 20)
+
+    def test_the_crls_of_one_chain(self):
+        """What one chain downloads is bounded as one CRL is: a second at the limit is refused."""
+        root = Authority("Long Root", kind="rsa")
+        self.profile.trust(root)
+        served = {}
+        middle = Authority("Long Intermediate", kind="rsa", parent=root,
+                           extensions=pointers(self.server.add(lambda _: served["root"])))
+        leaf = middle.issue("Leaf", extensions=pointers(self.server.add(lambda _: served["middle"])))
+        served["root"] = long_crl(root, CRL_LIMIT - 1024, root.issue("Other"))
+        served["middle"] = long_crl(middle, CRL_LIMIT - 1024, middle.issue("Other"))
+        found, peak = self.profile.run_measured("validate.js", {"cases": {"leaf": case(leaf, [], issuers=[middle])[1]}})
+        self.assertEqual(found, {"leaf": [0, UNKNOWN | OFFLINE, 0]})
         if not SANITIZED:
             self.assertLess(peak, 256 << 20)
 

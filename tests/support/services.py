@@ -123,6 +123,18 @@ def redirect(address):
     return lambda _: address
 
 
+def strict(service):
+    """Answers 400 to a request that the service cannot read, as a real responder does."""
+
+    def reply(request):
+        try:
+            return service(request)
+        except AssertionError:  # openssl refused it
+            return 400
+
+    return reply
+
+
 class _Handler(BaseHTTPRequestHandler):
     def do_GET(self):
         owner = self.server.owner
@@ -132,6 +144,9 @@ class _Handler(BaseHTTPRequestHandler):
             reply = owner.services[self.path](request)
         if reply is None:
             owner.stopped.wait()
+        elif isinstance(reply, int):
+            self.send_response(reply)
+            self.end_headers()
         elif isinstance(reply, str):
             self.send_response(302)
             self.send_header("Location", reply)

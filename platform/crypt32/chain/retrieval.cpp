@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <variant>
 
 #include "base/text.h"
 #include "base/trust.h"
@@ -18,12 +19,20 @@ constexpr std::size_t kMaxOcspReplySize = 1 << 20;
 // OpenSSL holds each entry of a CRL as objects of its own, some fourteen times the entry's
 // encoding, and a larger CRL would cost a 32-bit browser much of what it has.
 constexpr std::size_t kMaxCrlSize = 16 << 20;
-constexpr std::size_t kMaxIssuersSize = kMaxCrlSize;
+constexpr std::size_t kDecodedCrlFactor = 14;
+// A certificate or an OCSP answer, decoded, takes a few times its encoding.
+constexpr std::size_t kDecodedFactor = 4;
+// An authority's issuers are a handful of certificates; a reply of more is no such thing.
+constexpr std::size_t kMaxIssuersSize = 1 << 20;
+constexpr std::size_t kMaxIssuersInReply = 32;
 
 // What was fetched is reused for so long.
 constexpr std::chrono::minutes kRecentLifetime{1};
 // An OCSP answer is reused until its nextUpdate, but not for longer than this.
 constexpr std::chrono::hours kMaxOcspLifetime{24};
+// The memory that reuse may take in the whole process. A call that decodes a CRL at the limit holds
+// some 220 MiB; this is what fits beside it within 256 MiB. A larger CRL is not kept at all.
+constexpr std::size_t kMaxRecentCost = 32 << 20;
 // Each fetched issuer may name another address, without end.
 constexpr std::size_t kMaxFetchedIssuers = 8;
 
@@ -76,35 +85,70 @@ std::vector<CertHandle> Duplicate(const std::vector<CertHandle>& certificates) {
   return copies;
 }
 
+using Fetched = std::variant<CrlHandle, std::vector<CertHandle>>;
+
 // What the process fetched lately, by what was asked, so that a page that checks many certificates
 // of one authority, or a message with many signers, does not download the same thing again and
-// again.
-template <class Item>
+// again. What it costs in memory has one cap, and the oldest goes first.
 class Recent {
  public:
+  template <class Item>
   std::optional<Item> Find(const std::string& key) {
     const std::lock_guard lock(mutex_);
     const TimePoint now = CurrentTime();
-    std::erase_if(entries_, [&](const auto& entry) { return entry.second.expiry < now; });
+    std::erase_if(entries_, [&](const auto& entry) {
+      if (entry.second.expiry >= now) return false;
+      Forget(entry.second);
+      return true;
+    });
     const auto found = entries_.find(key);
     if (found == entries_.end()) return std::nullopt;
-    return Duplicate(found->second.item);
+    const Item* const item = std::get_if<Item>(&found->second.item);
+    if (item == nullptr) return std::nullopt;
+    return Duplicate(*item);
   }
 
-  void Keep(const std::string& key, Item item, TimePoint expiry) {
+  void Keep(const std::string& key, Fetched item, std::size_t cost, TimePoint expiry) {
     const std::lock_guard lock(mutex_);
-    entries_.insert_or_assign(key, Entry{std::move(item), expiry});
+    if (const auto known = entries_.find(key); known != entries_.end()) {
+      Forget(known->second);
+      entries_.erase(known);
+    }
+    if (cost > kMaxRecentCost) return;
+    while (cost_ + cost > kMaxRecentCost) {
+      const auto oldest = entries_.find(byAge_.begin()->second);
+      Forget(oldest->second);
+      entries_.erase(oldest);
+    }
+    byAge_.emplace(++lastAge_, key);
+    cost_ += cost;
+    entries_.insert_or_assign(key, Entry{std::move(item), expiry, cost, lastAge_});
   }
 
  private:
   struct Entry {
-    Item item;
+    Fetched item;
     TimePoint expiry;
+    std::size_t cost;
+    std::uint64_t age;
   };
+
+  void Forget(const Entry& entry) {
+    cost_ -= entry.cost;
+    byAge_.erase(entry.age);
+  }
 
   std::mutex mutex_;
   std::map<std::string, Entry> entries_;
+  std::map<std::uint64_t, std::string> byAge_;
+  std::uint64_t lastAge_ = 0;
+  std::size_t cost_ = 0;
 };
+
+Recent& Fetches() {
+  static Recent recent;
+  return recent;
+}
 
 // A caIssuers address gives one DER certificate or a PKCS#7 bundle of them (RFC 5280, 4.2.2.1).
 std::vector<CertHandle> CertificatesIn(ByteView encoded) {
@@ -124,6 +168,8 @@ std::vector<CertHandle> CertificatesIn(ByteView encoded) {
   const auto bundle = Ossl::Parse<Bundle>(d2i_PKCS7, encoded, CRYPT_E_ASN1_CORRUPT);
   Require(PKCS7_type_is_signed(bundle.get()), CRYPT_E_ASN1_CORRUPT);
   STACK_OF(X509)* const carried = bundle->d.sign->cert;
+  Require(sk_X509_num(carried) <= static_cast<int>(kMaxIssuersInReply),
+          HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE));
   for (int i = 0; i < sk_X509_num(carried); ++i) add(sk_X509_value(carried, i));
   return certificates;
 }
@@ -146,6 +192,28 @@ bool HasIssuerIn(const ChainSources& sources, X509* certificate) {
   return std::ranges::any_of(sources.Named(X509_get_issuer_name(certificate)), [&](auto issuer) {
     return MayHaveIssued(ParsedCertificate(issuer), certificate);
   });
+}
+
+// A bundle may hold the issuer's own issuers too, and anything else besides: only what may have
+// issued the certificate, or another that was taken, joins the sources. Gives the certificate and
+// what was taken, in the order taken.
+std::vector<X509*> TakeIssuers(X509* certificate, std::vector<CertHandle> candidates,
+                               ChainSources& sources) {
+  std::vector<X509*> taken{certificate};
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (CertHandle& candidate : candidates) {
+      if (!candidate) continue;
+      X509* const parsed = ParsedCertificate(candidate.get());
+      if (std::ranges::none_of(taken, [&](X509* one) { return MayHaveIssued(parsed, one); })) {
+        continue;
+      }
+      taken.push_back(parsed);
+      sources.AddFetched(std::move(candidate));
+      grew = true;
+    }
+  }
+  return taken;
 }
 
 }  // namespace
@@ -174,42 +242,52 @@ auto Retrieval::Try(const std::string& address, Fetch fetch) -> decltype(fetch()
 }
 
 CrlHandle Retrieval::AskResponder(const std::string& address, X509* certificate, X509* issuer) {
-  static Recent<CrlHandle> recent;
   return Try(address, [&] {
     const OcspRequest request(certificate, issuer);
-    const std::string question = address + '\n' + ToHex(request.EncodedId());
-    if (std::optional<CrlHandle> known = recent.Find(question)) return std::move(*known);
+    const std::string question = "OCSP " + address + '\n' + ToHex(request.EncodedId());
+    if (std::optional<CrlHandle> known = Fetches().Find<CrlHandle>(question)) {
+      return std::move(*known);
+    }
     const Bytes response = request.TakeResponse(HttpPost(
         address, "application/ocsp-request", request.Encode(), {kMaxOcspReplySize, timeLimit_}));
     const TimePoint now = CurrentTime();
     const std::optional<TimePoint> nextUpdate = OcspNextUpdate(response);
     CrlHandle wrapped = WrapOcspResponse(response);
-    recent.Keep(question, Duplicate(wrapped),
-                nextUpdate ? std::min(*nextUpdate, now + kMaxOcspLifetime) : now + kRecentLifetime);
+    Fetches().Keep(
+        question, Duplicate(wrapped), response.size() * kDecodedFactor,
+        nextUpdate ? std::min(*nextUpdate, now + kMaxOcspLifetime) : now + kRecentLifetime);
     return wrapped;
   });
 }
 
 CrlHandle Retrieval::FetchCrl(const std::string& address) {
-  static Recent<CrlHandle> recent;
-  if (std::optional<CrlHandle> known = recent.Find(address)) return std::move(*known);
+  const std::string question = "CRL " + address;
+  if (std::optional<CrlHandle> known = Fetches().Find<CrlHandle>(question)) {
+    return std::move(*known);
+  }
   return Try(address, [&] {
-    const Bytes encoded = HttpGet(address, {kMaxCrlSize, timeLimit_});
+    const Bytes encoded = HttpGet(address, {kMaxCrlSize - crlBytesFetched_, timeLimit_});
+    crlBytesFetched_ += encoded.size();
     CrlHandle crl(Check(CertCreateCRLContext(kAsnEncoding, encoded.data(), Size(encoded))));
     ParsedCrl(crl.get());
-    recent.Keep(address, Duplicate(crl),
-                std::min(CurrentTime() + kRecentLifetime, FromFileTime(crl->pCrlInfo->NextUpdate)));
+    Fetches().Keep(
+        question, Duplicate(crl), encoded.size() * kDecodedCrlFactor,
+        std::min(CurrentTime() + kRecentLifetime, FromFileTime(crl->pCrlInfo->NextUpdate)));
     return crl;
   });
 }
 
 std::vector<CertHandle> Retrieval::FetchIssuers(const std::string& address) {
-  static Recent<std::vector<CertHandle>> recent;
-  if (std::optional<std::vector<CertHandle>> known = recent.Find(address)) return std::move(*known);
+  const std::string question = "issuers " + address;
+  if (std::optional<std::vector<CertHandle>> known =
+          Fetches().Find<std::vector<CertHandle>>(question)) {
+    return std::move(*known);
+  }
   return Try(address, [&] {
-    std::vector<CertHandle> issuers =
-        CertificatesIn(HttpGet(address, {kMaxIssuersSize, timeLimit_}));
-    recent.Keep(address, Duplicate(issuers), CurrentTime() + kRecentLifetime);
+    const Bytes encoded = HttpGet(address, {kMaxIssuersSize, timeLimit_, true});
+    std::vector<CertHandle> issuers = CertificatesIn(encoded);
+    Fetches().Keep(question, Duplicate(issuers), encoded.size() * kDecodedFactor,
+                   CurrentTime() + kRecentLifetime);
     return issuers;
   });
 }
@@ -220,12 +298,11 @@ void Retrieval::FetchMissingIssuers(PCCERT_CONTEXT certificate, ChainSources& so
     if (IsSelfSigned(last) || HasIssuerIn(sources, last)) return;
     X509* issuer = nullptr;
     for (const std::string& address : IssuerAddresses(last)) {
-      for (CertHandle& candidate : FetchIssuers(address)) {
-        X509* const parsed = ParsedCertificate(candidate.get());
-        if (issuer == nullptr && MayHaveIssued(parsed, last)) issuer = parsed;
-        sources.AddFetched(std::move(candidate));
+      const std::vector<X509*> taken = TakeIssuers(last, FetchIssuers(address), sources);
+      if (taken.size() > 1) {
+        issuer = taken[1];
+        break;
       }
-      if (issuer != nullptr) break;
     }
     if (issuer == nullptr) return;
     last = issuer;

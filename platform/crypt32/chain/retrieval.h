@@ -18,7 +18,9 @@ std::vector<std::string> CrlAddresses(X509* certificate);
 std::vector<std::string> DeltaCrlAddresses(X509* certificate, X509_CRL* base);
 
 // Serves one chain: an address that has failed is not waited for again. What the process fetched
-// lately is reused: CRLs and issuers for a minute, OCSP answers until their nextUpdate.
+// lately is reused: CRLs and issuers for a minute, OCSP answers until their nextUpdate. The CRLs
+// that one chain downloads take, decoded, no more memory than one at the size limit: once that is
+// spent, a larger one is refused as too large.
 class Retrieval {
  public:
   explicit Retrieval(std::chrono::milliseconds timeLimit) : timeLimit_(timeLimit) {}
@@ -42,6 +44,7 @@ class Retrieval {
 
   std::chrono::milliseconds timeLimit_;
   std::set<std::string> failed_;
+  std::size_t crlBytesFetched_ = 0;
 };
 
 }  // namespace Dedidav::Platform
