@@ -668,7 +668,7 @@ void EnvelopedDecoder::Deliver(ByteView ciphertext) {
 }
 
 std::size_t EnvelopedDecoder::RecipientCount() const {
-  Require(stage_ != Stage::kHeader, CRYPT_E_STREAM_MSG_NOT_READY);
+  Require(RecipientsCame(), CRYPT_E_STREAM_MSG_NOT_READY);
   return recipients_.size();
 }
 

@@ -89,6 +89,8 @@ class EnvelopedDecoder : public MessageBody {
   void GetParam(DWORD parameter, DWORD index, void* data, DWORD* size) const override;
   void Control(DWORD control, const void* argument) override;
 
+  bool RecipientsCame() const { return stage_ != Stage::kHeader; }
+
   // CRYPT_E_STREAM_MSG_NOT_READY until the recipients have come.
   std::size_t RecipientCount() const;
 

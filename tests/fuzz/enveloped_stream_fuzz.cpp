@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (CryptMsgGetParam(message.get(), CMSG_CMS_RECIPIENT_COUNT_PARAM, 0, &count, &countSize)) {
     for (DWORD index = 0; index < count; ++index) {
       DWORD recordSize = 0;
-      if (!CryptMsgGetParam(message.get(), CMSG_CMS_RECIPIENT_INFO_PARAM, index, nullptr, &recordSize)) {
+      if (!CryptMsgGetParam(message.get(), CMSG_CMS_RECIPIENT_INFO_PARAM, index, nullptr,
+                            &recordSize)) {
         continue;
       }
       Bytes record(recordSize);
