@@ -144,11 +144,35 @@ Bytes Replaced(ByteView element, ByteView inner, ByteView replacement) {
   return Der::Encode(outer.tag, content);
 }
 
-// The place of `part` in `whole`; NTE_FAIL where it is not there.
-ByteView Find(ByteView whole, ByteView part) {
-  const auto found = std::search(whole.begin(), whole.end(), part.begin(), part.end());
-  Require(found != whole.end(), NTE_FAIL);
-  return whole.subspan(std::size_t(found - whole.begin()), part.size());
+// The place of the contentEncryptionAlgorithm in an enveloped message that OpenSSL made, in DER
+// or with indefinite lengths, of which at least all up to the content is in `message`; NTE_FAIL
+// where it is not `written`.
+ByteView ContentAlgorithmIn(ByteView message, ByteView written) {
+  std::size_t at = 0;
+  const auto enter = [&](Der::Tag tag) {
+    const std::optional<Der::Header> header = Der::ParseHeader(message.subspan(at));
+    Require(header && header->tag == tag, NTE_FAIL);
+    at += header->size;
+  };
+  const auto skip = [&](Der::Tag tag) {
+    if (at >= message.size() || message[at] != tag) return ByteView();  // an optional one
+    const std::optional<std::size_t> size = ElementWalk().Size(message.subspan(at));
+    Require(size.has_value(), NTE_FAIL);
+    at += *size;
+    return message.subspan(at - *size, *size);
+  };
+  enter(Der::kSequence);  // ContentInfo
+  skip(Der::kOid);
+  enter(Der::Context(0));
+  enter(Der::kSequence);  // EnvelopedData
+  skip(Der::kInteger);
+  skip(kOriginatorInfo);
+  skip(Der::kSet);
+  enter(Der::kSequence);  // EncryptedContentInfo
+  skip(Der::kOid);
+  const ByteView algorithm = skip(Der::kSequence);
+  Require(std::ranges::equal(algorithm, written), NTE_FAIL);
+  return algorithm;
 }
 
 // KeyAgreeRecipientInfo ::= [1] IMPLICIT SEQUENCE { version CMSVersion,
@@ -324,7 +348,7 @@ void EnvelopedEncoder::Update(ByteView data, bool final) {
     finished_ = true;
     Bytes message = Ossl::Serialize(i2d_CMS_ContentInfo, cms_.get());
     if (!writtenAlgorithm_.empty()) {
-      message = Replaced(message, Find(message, writtenAlgorithm_), trueAlgorithm_);
+      message = Replaced(message, ContentAlgorithmIn(message, writtenAlgorithm_), trueAlgorithm_);
     }
     return output_.Write(message, true);
   }
@@ -364,7 +388,7 @@ void EnvelopedEncoder::NameSboxes(BIO* chain) {
 void EnvelopedEncoder::Drain(bool final) {
   Bytes made = MemoryContents(sink_.get());
   if (!writtenAlgorithm_.empty() && !made.empty()) {
-    const ByteView written = Find(made, writtenAlgorithm_);
+    const ByteView written = ContentAlgorithmIn(made, writtenAlgorithm_);
     const auto at = std::size_t(written.data() - made.data());
     Bytes mended(made.begin(), made.begin() + long(at));
     Append(mended, trueAlgorithm_);
