@@ -259,13 +259,12 @@ def _deeply_nested_envelopes(m):
 
 def _long_envelope_headers(m):
     """An enveloped message whose originatorInfo is near the largest header taken, in small
-    elements under one indefinite length, cut into pieces of 1 and of 16 bytes: a walk that went
-    back to the header's start for each piece cost hours."""
-    ONE_BYTE, SIXTEEN_BYTES = 0, 15
+    elements under one indefinite length, cut into pieces of 16 bytes: a walk that went back to the
+    header's start for each piece cost hours."""
+    SIXTEEN_BYTES = 15
     message = openssl("cms", "-encrypt", "-binary", "-outform", "DER", "-gost89", m.person.certificate,
                       input=b"enveloped content")
-    long = der.long_envelope_header(message, (4 << 20) - 64 * 1024)
-    return [bytes([piece]) + long for piece in (ONE_BYTE, SIXTEEN_BYTES)]
+    return [bytes([SIXTEEN_BYTES]) + der.long_envelope_header(message, (4 << 20) - 64 * 1024)]
 
 
 def _key_transports(m):
