@@ -32,6 +32,10 @@ FOUND_PER_STORE = 20
 STREAM_PIECES = 256  # of 1 MiB
 STREAM_CIPHER = 25  # GOST 28147-89, which openssl also decrypts right at any length
 MEMORY_GOAL = 64 * MIB
+# A message that openssl streams is longer than its DER form by the headers of its pieces, about
+# 0.1% (256 KiB for 256 MiB), and the page's text, the decoded message and the content's buffer
+# each hold it once: some 1 MiB, with room left for the allocator's rounding.
+STREAMED_ALLOWANCE = 4 * MIB
 
 
 def page(name):
@@ -204,8 +208,7 @@ def stream(bench):
 def decrypt_streamed(bench):
     """One Decrypt of what openssl encrypted as a stream (indefinite lengths, the content in pieces
     of a few KiB), beside openssl decrypting it. Our memory is set beside ours for the same
-    content in DER, for each byte of the message: the streamed one is longer by the headers of its
-    pieces, and so is every copy of it that the page and the call hold."""
+    content in DER, which it may pass by STREAMED_ALLOWANCE at most."""
     content, _ = long_content(bench)
     messages = {form: bench.folder / f"{form}.p7m" for form in ("streamed", "der")}
     for form, message in messages.items():
@@ -228,8 +231,7 @@ def decrypt_streamed(bench):
     times = in_turns(ours, theirs, STREAM_TURNS)
     in_der = ours("der")
     streamed, der = max(peaks["streamed"]), max(peaks["der"])
-    sizes = {form: message.stat().st_size for form, message in messages.items()}
-    verdict = "" if streamed / sizes["streamed"] <= der / sizes["der"] else "  over the goal"
+    verdict = "" if streamed <= der + STREAMED_ALLOWANCE else "  over the goal"
     bench.notes.append(f"{'  memory of the host, at most':<{WORK_WIDTH}} {streamed / MIB:>7.1f} MiB "
                        f"{'':>17} {der / MIB:.1f} MiB in DER{verdict}")
     bench.notes.append(f"{'  the same content in DER':<{WORK_WIDTH}} {seconds(in_der):>10}")

@@ -1,4 +1,7 @@
 // CryptoAPI's simplified functions for enveloped messages, on the low-level ones.
+#include <algorithm>
+#include <limits>
+
 #include "base/crypt_handles.h"
 #include "crypt32/enveloped_message.h"
 
@@ -6,6 +9,9 @@ using namespace Dedidav;
 using namespace Dedidav::Platform;
 
 namespace {
+
+// CryptDecryptMessage reads the message in pieces of this size.
+constexpr std::size_t kDecryptionPiece = std::size_t{1} << 20;
 
 void RequireEncoding(DWORD encoding) {
   Require((encoding & PKCS_7_ASN_ENCODING) != 0, E_INVALIDARG);
@@ -39,6 +45,38 @@ bool FindRecipientKey(const CRYPT_DECRYPT_MESSAGE_PARA& parameters, const CERT_I
     return true;
   }
   return false;
+}
+
+// The caller's buffer, which the content fills as it is decrypted, so that no copy of the whole
+// content is kept beside it. What does not fit is only counted, for the size that the caller is
+// told.
+struct ContentBuffer {
+  BYTE* data;
+  DWORD capacity;
+  DWORD size = 0;
+};
+
+BOOL WINAPI FillContent(const void* argument, BYTE* data, DWORD size, BOOL /*final*/) {
+  auto& buffer = *static_cast<ContentBuffer*>(const_cast<void*>(argument));
+  if (size > std::numeric_limits<DWORD>::max() - buffer.size) {
+    SetLastError(ERROR_ARITHMETIC_OVERFLOW);
+    return FALSE;
+  }
+  if (buffer.data != nullptr && buffer.size <= buffer.capacity &&
+      size <= buffer.capacity - buffer.size) {
+    std::copy_n(data, size, buffer.data + buffer.size);
+  }
+  buffer.size += size;
+  return TRUE;
+}
+
+// Whether the message has told enough for its key to be looked for: its recipients, or that it
+// has none, being of another type.
+bool KeyCanBeSought(const Message& decoder) {
+  const MessageBody* const body = decoder.bodyIfKnown();
+  if (body == nullptr) return false;
+  const auto* const envelope = dynamic_cast<const EnvelopedDecoder*>(body);
+  return envelope == nullptr || envelope->RecipientsCame();
 }
 
 // Decrypts the content for the first recipient whose key is at hand, and gives its certificate;
@@ -120,14 +158,30 @@ BOOL CryptDecryptMessage(CRYPT_DECRYPT_MESSAGE_PARA* parameters, const BYTE* mes
     Require(parameters != nullptr && parameters->cbSize >= sizeof *parameters, E_INVALIDARG);
     RequireEncoding(parameters->dwMsgAndCertEncodingType);
     Require(parameters->cCertStore == 0 || parameters->rghCertStore != nullptr, E_INVALIDARG);
-    Message decoder(0, nullptr);
-    decoder.Update(InputOf(message, messageSize), true);
+    ContentBuffer decrypted{content,
+                            content != nullptr && contentSize != nullptr ? *contentSize : 0};
+    CMSG_STREAM_INFO stream{CMSG_INDEFINITE_LENGTH, FillContent, &decrypted};
+    Message decoder(0, &stream);
+    ByteView rest = InputOf(message, messageSize);
+    const auto feed = [&] {
+      const ByteView piece = rest.first(std::min(kDecryptionPiece, rest.size()));
+      rest = rest.subspan(piece.size());
+      decoder.Update(piece, rest.empty());
+    };
+    // The key is looked for as soon as the recipients have come, so that the content is decrypted
+    // piece by piece: neither the message nor its ciphertext is copied whole.
+    do {
+      feed();
+    } while (!rest.empty() && !KeyCanBeSought(decoder));
     auto* const envelope = dynamic_cast<EnvelopedDecoder*>(&decoder.body());
     Require(envelope != nullptr, CRYPT_E_INVALID_MSG_TYPE);
 
     CertHandle certificate = DecryptForFirstKey(*parameters, *envelope);
+    while (!rest.empty()) feed();  // a message that no key opens is still read to its end
     Require(bool(certificate), CRYPT_E_NO_DECRYPT_CERT);
-    envelope->GetParam(CMSG_CONTENT_PARAM, 0, content, contentSize);
+    Require(contentSize != nullptr, ERROR_INVALID_PARAMETER);
+    *contentSize = decrypted.size;
+    Require(content == nullptr || decrypted.size <= decrypted.capacity, ERROR_MORE_DATA);
     if (exchangeCertificate != nullptr) *exchangeCertificate = certificate.release();
   });
 }

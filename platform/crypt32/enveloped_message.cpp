@@ -45,28 +45,31 @@ constexpr std::size_t kKuznyechikSection = 262144;
 constexpr std::size_t kMagmaMacSize = 8;
 constexpr std::size_t kKuznyechikMacSize = 16;
 
-// The size of the whole element at the start of `input`, with what its indefinite lengths hold;
-// nothing while it has not all come. It walks without recursion, and refuses deeper nesting than
-// the DER reader takes.
-std::optional<std::size_t> ElementSize(ByteView input) {
-  std::size_t at = 0;
-  int open = 0;  // indefinite lengths entered and not yet ended
-  do {
-    const std::optional<Der::Header> header = Der::ParseHeader(input.subspan(at));
+}  // namespace
+
+// It walks without recursion, and refuses deeper nesting than the DER reader takes.
+std::optional<std::size_t> ElementWalk::Size(ByteView input) {
+  while (!done_) {
+    const std::optional<Der::Header> header = Der::ParseHeader(input.subspan(at_));
     if (!header) return std::nullopt;
-    at += header->size;
+    std::size_t next = at_ + header->size;
     if (!header->length) {
-      Require(++open <= Der::kMaxNesting, CRYPT_E_ASN1_CORRUPT);
-    } else if (open > 0 && header->tag == kEndOfContents && header->size == kEndOfContentsSize &&
+      Require(open_ < Der::kMaxNesting, CRYPT_E_ASN1_CORRUPT);
+      ++open_;
+    } else if (open_ > 0 && header->tag == kEndOfContents && header->size == kEndOfContentsSize &&
                *header->length == 0) {
-      --open;
+      --open_;
     } else {
-      if (input.size() - at < *header->length) return std::nullopt;
-      at += *header->length;
+      if (input.size() - next < *header->length) return std::nullopt;
+      next += *header->length;
     }
-  } while (open > 0);
-  return at;
+    at_ = next;
+    done_ = open_ == 0;
+  }
+  return at_;
 }
+
+namespace {
 
 // OpenSSL asks for the MAC of the modes that have one before it decrypts anything, but the MAC
 // comes after the content. The envelope that it reads has this in its place until then.
@@ -141,11 +144,35 @@ Bytes Replaced(ByteView element, ByteView inner, ByteView replacement) {
   return Der::Encode(outer.tag, content);
 }
 
-// The place of `part` in `whole`; NTE_FAIL where it is not there.
-ByteView Find(ByteView whole, ByteView part) {
-  const auto found = std::search(whole.begin(), whole.end(), part.begin(), part.end());
-  Require(found != whole.end(), NTE_FAIL);
-  return whole.subspan(std::size_t(found - whole.begin()), part.size());
+// The place of the contentEncryptionAlgorithm in an enveloped message that OpenSSL made, in DER
+// or with indefinite lengths, of which at least all up to the content is in `message`; NTE_FAIL
+// where it is not `written`.
+ByteView ContentAlgorithmIn(ByteView message, ByteView written) {
+  std::size_t at = 0;
+  const auto enter = [&](Der::Tag tag) {
+    const std::optional<Der::Header> header = Der::ParseHeader(message.subspan(at));
+    Require(header && header->tag == tag, NTE_FAIL);
+    at += header->size;
+  };
+  const auto skip = [&](Der::Tag tag) {
+    if (at >= message.size() || message[at] != tag) return ByteView();  // an optional one
+    const std::optional<std::size_t> size = ElementWalk().Size(message.subspan(at));
+    Require(size.has_value(), NTE_FAIL);
+    at += *size;
+    return message.subspan(at - *size, *size);
+  };
+  enter(Der::kSequence);  // ContentInfo
+  skip(Der::kOid);
+  enter(Der::Context(0));
+  enter(Der::kSequence);  // EnvelopedData
+  skip(Der::kInteger);
+  skip(kOriginatorInfo);
+  skip(Der::kSet);
+  enter(Der::kSequence);  // EncryptedContentInfo
+  skip(Der::kOid);
+  const ByteView algorithm = skip(Der::kSequence);
+  Require(std::ranges::equal(algorithm, written), NTE_FAIL);
+  return algorithm;
 }
 
 // KeyAgreeRecipientInfo ::= [1] IMPLICIT SEQUENCE { version CMSVersion,
@@ -321,7 +348,7 @@ void EnvelopedEncoder::Update(ByteView data, bool final) {
     finished_ = true;
     Bytes message = Ossl::Serialize(i2d_CMS_ContentInfo, cms_.get());
     if (!writtenAlgorithm_.empty()) {
-      message = Replaced(message, Find(message, writtenAlgorithm_), trueAlgorithm_);
+      message = Replaced(message, ContentAlgorithmIn(message, writtenAlgorithm_), trueAlgorithm_);
     }
     return output_.Write(message, true);
   }
@@ -361,7 +388,7 @@ void EnvelopedEncoder::NameSboxes(BIO* chain) {
 void EnvelopedEncoder::Drain(bool final) {
   Bytes made = MemoryContents(sink_.get());
   if (!writtenAlgorithm_.empty() && !made.empty()) {
-    const ByteView written = Find(made, writtenAlgorithm_);
+    const ByteView written = ContentAlgorithmIn(made, writtenAlgorithm_);
     const auto at = std::size_t(written.data() - made.data());
     Bytes mended(made.begin(), made.begin() + long(at));
     Append(mended, trueAlgorithm_);
@@ -500,34 +527,56 @@ void EnvelopedDecoder::Advance() {
 //   recipientInfos SET OF RecipientInfo, encryptedContentInfo, unprotectedAttrs [1] OPTIONAL }
 // EncryptedContentInfo ::= SEQUENCE { contentType, contentEncryptionAlgorithm,
 //   encryptedContent [0] IMPLICIT OCTET STRING OPTIONAL }
-// Nothing is taken until all of it up to the content has come.
+// Nothing is taken until all of it up to the content has come. Each step of the walk is taken
+// once: a later piece goes on from the first step not yet taken.
 bool EnvelopedDecoder::ReadHeader() {
   const ByteView input = Unread();
-  std::size_t at = 0;
-  std::vector<std::optional<std::size_t>> open;
+  std::size_t step = 0;
+  const auto taken = [&]() -> std::optional<ByteView> {
+    if (step == headerSteps_.size()) return std::nullopt;
+    const HeaderStep& done = headerSteps_[step++];
+    return input.subspan(done.at, done.size);
+  };
+  const auto take = [&](std::size_t header, std::size_t size) {
+    headerSteps_.push_back({headerAt_ + header, size});
+    headerAt_ += header + size;
+    ++step;
+    return input.subspan(headerAt_ - size, size);
+  };
   const auto enter = [&](Der::Tag tag) {
-    const std::optional<Der::Header> header = Der::ParseHeader(input.subspan(at));
+    if (taken()) return true;
+    const std::optional<Der::Header> header = Der::ParseHeader(input.subspan(headerAt_));
     if (!header) return false;
     Require(header->tag == tag, CRYPT_E_ASN1_BADTAG);
-    at += header->size;
-    open.push_back(header->length ? std::optional(position_ + at + *header->length) : std::nullopt);
+    take(header->size, 0);
+    open_.push_back(header->length ? std::optional(position_ + headerAt_ + *header->length)
+                                   : std::nullopt);
     return true;
   };
-  const auto element = [&](std::optional<Der::Tag> tag) -> std::optional<ByteView> {
-    if (at >= input.size()) return std::nullopt;
-    if (tag && input[at] != *tag) return ByteView();
-    const std::optional<std::size_t> size = ElementSize(input.subspan(at));
-    if (!size) return std::nullopt;
-    const ByteView taken = input.subspan(at, *size);
-    at += *size;
-    return taken;
+  // Empty where the next element has another tag. `check` sees it once, when it is taken.
+  const auto element = [&](std::optional<Der::Tag> tag,
+                           void (*check)(ByteView) = nullptr) -> std::optional<ByteView> {
+    if (const std::optional<ByteView> done = taken()) return done;
+    if (headerAt_ >= input.size()) return std::nullopt;
+    std::size_t size = 0;
+    if (!tag || input[headerAt_] == *tag) {
+      const std::optional<std::size_t> found = headerElement_.Size(input.subspan(headerAt_));
+      if (!found) return std::nullopt;
+      headerElement_ = {};
+      size = *found;
+    }
+    const ByteView took = take(0, size);
+    if (check != nullptr) check(took);
+    return took;
   };
 
   if (!enter(Der::kSequence)) return false;
-  const auto type = element(Der::kOid);
-  if (!type) return false;
-  Require(!type->empty() && Der::Reader(*type).ReadOid() == szOID_RSA_envelopedData,
-          CRYPT_E_INVALID_MSG_TYPE);
+  if (!element(Der::kOid, [](ByteView type) {
+        Require(!type.empty() && Der::Reader(type).ReadOid() == szOID_RSA_envelopedData,
+                CRYPT_E_INVALID_MSG_TYPE);
+      })) {
+    return false;
+  }
   if (!enter(Der::Context(0)) || !enter(Der::kSequence)) return false;
   const auto version = element(Der::kInteger);
   if (!version) return false;
@@ -542,6 +591,7 @@ bool EnvelopedDecoder::ReadHeader() {
   const auto algorithm = element(Der::kSequence);
   if (!algorithm) return false;
   Require(!version->empty() && !contentType->empty() && !algorithm->empty(), CRYPT_E_ASN1_BADTAG);
+  std::size_t at = headerAt_;
   if (at >= input.size()) return false;
 
   Stage next = Stage::kTrailer;
@@ -566,7 +616,6 @@ bool EnvelopedDecoder::ReadHeader() {
       {Der::Oid(szOID_RSA_envelopedData),
        Der::Encode(Der::Context(0),
                    Der::Sequence({*version, *originator, *recipients, encryptedContent_, mac_}))});
-  open_ = std::move(open);
   stage_ = next;
   Consume(at);
   return true;
@@ -607,7 +656,7 @@ bool EnvelopedDecoder::ReadTrailer() {
     const ByteView input = Unread();
     if (open_.size() == kEnvelopedDataLevel + 1 && unprotected_.empty() && !input.empty() &&
         input.front() == kUnprotectedAttributes) {
-      const std::optional<std::size_t> size = ElementSize(input);
+      const std::optional<std::size_t> size = unprotectedWalk_.Size(input);
       if (!size) return false;
       unprotected_ = ToBytes(input.first(*size));
       Consume(*size);
@@ -643,7 +692,7 @@ void EnvelopedDecoder::Deliver(ByteView ciphertext) {
 }
 
 std::size_t EnvelopedDecoder::RecipientCount() const {
-  Require(stage_ != Stage::kHeader, CRYPT_E_STREAM_MSG_NOT_READY);
+  Require(RecipientsCame(), CRYPT_E_STREAM_MSG_NOT_READY);
   return recipients_.size();
 }
 

@@ -66,6 +66,21 @@ class ContentDecryptor {
   EVP_CIPHER_CTX* cipher_ = nullptr;
 };
 
+// Finds where one element ends, with what its indefinite lengths hold, as its bytes come. Each
+// call goes on from where the last one stopped, so that the walk costs what the element holds
+// however small the pieces are in which it comes.
+class ElementWalk {
+ public:
+  // `input` is what has come of the element, from its first byte; nothing while it has not all
+  // come.
+  std::optional<std::size_t> Size(ByteView input);
+
+ private:
+  std::size_t at_ = 0;  // where the next header starts
+  int open_ = 0;        // indefinite lengths entered and not yet ended
+  bool done_ = false;
+};
+
 class EnvelopedDecoder : public MessageBody {
  public:
   explicit EnvelopedDecoder(MessageOutput& output) : output_(output) {}
@@ -73,6 +88,8 @@ class EnvelopedDecoder : public MessageBody {
   void Update(ByteView data, bool final) override;
   void GetParam(DWORD parameter, DWORD index, void* data, DWORD* size) const override;
   void Control(DWORD control, const void* argument) override;
+
+  bool RecipientsCame() const { return stage_ != Stage::kHeader; }
 
   // CRYPT_E_STREAM_MSG_NOT_READY until the recipients have come.
   std::size_t RecipientCount() const;
@@ -101,6 +118,17 @@ class EnvelopedDecoder : public MessageBody {
   std::size_t read_ = 0;      // of buffer_, taken already
   std::size_t position_ = 0;  // of what is unread, in the message
 
+  // The walk through the header, kept from piece to piece: where each step that it took begins
+  // and what it took (nothing where it entered a structure), where the next one begins, and how
+  // far it came through the element that has not all come. All are offsets in what is unread.
+  struct HeaderStep {
+    std::size_t at;
+    std::size_t size;
+  };
+  std::vector<HeaderStep> headerSteps_;
+  std::size_t headerAt_ = 0;
+  ElementWalk headerElement_;
+
   // The structures that enclose the content, outermost first: where each ends, or nothing for an
   // indefinite length.
   std::vector<std::optional<std::size_t>> open_;
@@ -112,6 +140,7 @@ class EnvelopedDecoder : public MessageBody {
   bool constructed_ = false;  // the content comes in pieces
   std::optional<std::size_t> contentEnd_;
   std::size_t pieceLeft_ = 0;
+  ElementWalk unprotectedWalk_;
   Bytes unprotected_;
 
   Bytes ciphertext_;  // what came before the key

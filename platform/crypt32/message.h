@@ -55,6 +55,7 @@ class Message {
 
   void Update(ByteView data, bool final);
   MessageBody& body() const;
+  const MessageBody* bodyIfKnown() const { return body_.get(); }
 
  private:
   DWORD flags_;

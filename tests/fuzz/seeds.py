@@ -257,6 +257,16 @@ def _deeply_nested_envelopes(m):
             for form in (WHOLE, LARGE_PIECES)]
 
 
+def _long_envelope_headers(m):
+    """An enveloped message whose originatorInfo is near the largest header taken, in small
+    elements under one indefinite length, cut into pieces of 16 bytes: a walk that went back to the
+    header's start for each piece cost hours."""
+    SIXTEEN_BYTES = 15
+    message = openssl("cms", "-encrypt", "-binary", "-outform", "DER", "-gost89", m.person.certificate,
+                      input=b"enveloped content")
+    return [bytes([SIXTEEN_BYTES]) + der.long_envelope_header(message, (4 << 20) - 64 * 1024)]
+
+
 def _key_transports(m):
     """A key that the module exported for the person, with its IV, diversification data and cipher
     text, for each cipher; the first byte chooses the cipher, to diversify, and the last piece."""
@@ -388,6 +398,7 @@ SEEDS = {
         bytes([1]) + file for file in m.files("containers/rsa/*")],
     "crl": lambda m: _crls(m) + hostile(m.root.crl()),
     "enveloped_message": lambda m: _enveloped_messages(m) + _deeply_nested_envelopes(m),
+    "enveloped_stream": lambda m: _enveloped_messages(m)[1:2] + _long_envelope_headers(m),
     "enveloped_xml": lambda m: _encrypted_documents(m) + _deep_encrypted_documents(m),
     "name": lambda m: [b"\0CN=Person, O=\"Fuzz, Inc\", C=RU, E=person@fuzz.test",
                        b"\x01OID.1.2.643.3.131.1.1=123456789012; CN=\"a+b\"+SN=Second",

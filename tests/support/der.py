@@ -69,6 +69,14 @@ def nested(depth, tag=0x30):
     return bytes([tag, 0x80]) * depth + b"\0\0" * depth
 
 
+def long_envelope_header(message, size):
+    """An enveloped message (DER) with an originatorInfo of about `size` bytes before its
+    recipients: the smallest elements, under one indefinite length."""
+    tree = parse(message)
+    tree[1][0].content.insert(1, Raw(b"\xa0\x80" + b"\x04\x00" * (size // 2 - 2) + b"\0\0"))
+    return tree.der
+
+
 def deeply_nested_envelopes(message, depth):
     """An enveloped message (DER) with `depth` nested indefinite lengths in each of the slots that a
     reader walks before it needs a key: {slot: message}."""
