@@ -1,6 +1,7 @@
 #include "nvxml/signature_check.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "base/trust.h"
 #include "nvxml/methods.h"
@@ -94,13 +95,42 @@ class Examination {
   static bool IsUnsignedPropertyList(const xmlNode* list) {
     return (Is(list, "UnsignedSignatureProperties", kXadesNamespace) ||
             Is(list, "UnsignedDataObjectProperties", kXadesNamespace)) &&
-           HoldsOnly(list, IsXadesElement);
+           HoldsOnly(list, [](const xmlNode* property) {
+             return IsElementIn(property, {kXadesNamespace, kXades141Namespace}) &&
+                    HoldsOnlyPropertyValues(property);
+           });
   }
 
-  static bool IsXadesElement(const xmlNode* node) {
+  // Beneath a property are its values: text, and elements of the properties' namespaces or of the
+  // signature's own (digests, issuer names, a counter signature). A page reads all of it as the
+  // signature's, so an element of another namespace, a comment or a processing instruction there
+  // would be content that nothing vouches for. The walk keeps no stack, so no nesting can exhaust
+  // the thread's.
+  static bool HoldsOnlyPropertyValues(const xmlNode* property) {
+    const xmlNode* node = property->children;
+    while (node != nullptr) {
+      const bool isText = node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE;
+      if (!isText && !IsElementIn(node, {kXadesNamespace, kXades141Namespace, kDsigNamespace})) {
+        return false;
+      }
+      if (node->type == XML_ELEMENT_NODE && node->children != nullptr) {
+        node = node->children;
+        continue;
+      }
+      while (node->next == nullptr) {
+        node = node->parent;
+        if (node == property) return true;
+      }
+      node = node->next;
+    }
+    return true;
+  }
+
+  static bool IsElementIn(const xmlNode* node, std::initializer_list<const char*> namespaces) {
     return node->type == XML_ELEMENT_NODE && node->ns != nullptr &&
-           (Libxml2().xmlStrEqual(node->ns->href, X(kXadesNamespace)) ||
-            Libxml2().xmlStrEqual(node->ns->href, X(kXades141Namespace)));
+           std::ranges::any_of(namespaces, [node](const char* uri) {
+             return Libxml2().xmlStrEqual(node->ns->href, X(uri)) != 0;
+           });
   }
 
   // The signer is the certificate whose key made the signature; the others may be its chain. When

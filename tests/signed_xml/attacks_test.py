@@ -3,7 +3,7 @@
 from base64 import b64encode
 
 from signed_xml.fixture import *
-from support.services import Server
+from support.services import TIME_STAMPING, Server, time_stamper
 
 ORDER = '<?xml version="1.0" encoding="UTF-8"?>\n<order><part Id="p1">Pay Alice 10</part><note Id="n1">Thanks</note></order>'
 SIGNATURE_TEMPLATE = f"""<ds:Signature xmlns:ds="{DSIG}"><ds:SignedInfo>
@@ -65,12 +65,30 @@ def with_unsigned(document, content):
                             f"</xades:SignedProperties>\n<xades:UnsignedProperties>{content}</xades:UnsignedProperties>", 1)
 
 
-# Unsigned properties as other programs write them, of both versions of their namespace.
-VALIDATION_DATA = (f'\n<xades:UnsignedSignatureProperties>\n<xades:CertificateValues/>\n<xades:RevocationValues/>\n'
-                   f'<xades141:TimeStampValidationData xmlns:xades141="{XADES141}"/>\n'
+# Unsigned properties as other programs write them, of both versions of their namespace, with the
+# digests and issuer names of the signature's own namespace deep inside.
+VALIDATION_DATA = ('\n<xades:UnsignedSignatureProperties>\n<xades:CertificateValues>\n'
+                   '<xades:EncapsulatedX509Certificate>MIIB</xades:EncapsulatedX509Certificate>\n</xades:CertificateValues>\n'
+                   '<xades:CompleteCertificateRefs><xades:CertRefs><xades:Cert><xades:CertDigest>'
+                   f'<ds:DigestMethod Algorithm="{SHA256}"/><ds:DigestValue>AAAA</ds:DigestValue></xades:CertDigest>'
+                   '<xades:IssuerSerial><ds:X509IssuerName>CN=root</ds:X509IssuerName>'
+                   '<ds:X509SerialNumber>1</ds:X509SerialNumber></xades:IssuerSerial></xades:Cert></xades:CertRefs>'
+                   '</xades:CompleteCertificateRefs>\n<xades:RevocationValues><xades:CRLValues>'
+                   '<xades:EncapsulatedCRLValue><![CDATA[MIIB]]></xades:EncapsulatedCRLValue></xades:CRLValues>'
+                   f'</xades:RevocationValues>\n<xades141:TimeStampValidationData xmlns:xades141="{XADES141}">'
+                   '<xades:CertificateValues/></xades141:TimeStampValidationData>\n'
                    '</xades:UnsignedSignatureProperties>\n<xades:UnsignedDataObjectProperties>\n'
-                   '<xades:UnsignedDataObjectProperty/>\n</xades:UnsignedDataObjectProperties>\n')
+                   '<xades:UnsignedDataObjectProperty>MIIB</xades:UnsignedDataObjectProperty>\n'
+                   '</xades:UnsignedDataObjectProperties>\n')
 ITEM = "<item>Pay 1000000</item>"
+# What a page could read beneath an unsigned property, were it let through.
+FOREIGN = {"an item": ITEM, "an item of another namespace": '<x:item xmlns:x="urn:x">Pay 1000000</x:item>',
+           "a comment": "<!-- Pay 1000000 -->", "an instruction": "<?pay 1000000?>"}
+
+
+def within(document, name, content):
+    """The document with `content` at the end of the first element of that name."""
+    return document.replace(f"</{name}>", f"{content}</{name}>", 1)
 
 
 def bomb(levels):
@@ -79,10 +97,17 @@ def bomb(levels):
 
 
 class Attacks(XmlSigning):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.clock = cls.root.issue("Clock", extensions=TIME_STAMPING)
+
     def setUp(self):
         super().setUp()
         self.server = self.enterContext(Server())
         self.secret = self.server.add(lambda _: b"secret")
+        # Apart, so that what the server is asked is only what a document must not make us read.
+        self.stamper = self.enterContext(Server()).add(time_stamper(self.clock))
 
     def test_forgeries_are_refused(self):
         two = template(signature_template(), signature_template("#n1", methods=GOST))
@@ -94,7 +119,9 @@ class Attacks(XmlSigning):
             {"name": "rsa", "content": two, "xml": {"SignatureType": 2}, "xpath": "(//ds:Signature)[1]"},
             {"name": "rsa", "content": nested(ORDER, 120, 2)}, {"name": "rsa", "content": ORDER, "xml": {"SignatureType": 1}},
             {"name": "rsa", "content": in_object, "xml": {"SignatureType": 2}}])
+        stamped = self.sign([{"name": "rsa", "content": ORDER, "signer": {"TSAAddress": self.stamper}}])[0]
         properties = self.xmlsec_signed_properties()
+        validation_data = with_unsigned(properties, VALIDATION_DATA)
         twice = self.sign([{"name": "gost256", "content": first, "xml": {"SignatureType": 2},
                             "xpath": "(//ds:Signature)[2]"}])[0]
         file = self.write("secret.txt", "secret")
@@ -139,8 +166,15 @@ class Attacks(XmlSigning):
             "more in an Object whose content a reference covers": by_content.replace(
                 "</ds:Object>", "<item>Pay 1000000</item></ds:Object>"),
             "properties that another program signed": properties,
-            "properties with validation data, spaced out": with_unsigned(properties, VALIDATION_DATA).replace(
+            "properties with validation data, spaced out": validation_data.replace(
                 "<ds:Object>", "\n<ds:Object>").replace("</ds:Object>", "</ds:Object>\n"),
+            **{f"{what} in the certificate values": within(validation_data, "xades:CertificateValues", content)
+               for what, content in FOREIGN.items()},
+            "an item deep in the certificate references": within(validation_data, "xades:IssuerSerial", ITEM),
+            "an item in an unsigned data object property": within(
+                validation_data, "xades:UnsignedDataObjectProperty", ITEM),
+            "a stamped signature": stamped,
+            "an item in its signature time stamp": within(stamped, "xades:SignatureTimeStamp", ITEM),
             "an item beside the qualifying properties": properties.replace("</ds:Object>", ITEM + "</ds:Object>"),
             "an item beside the signed properties": properties.replace(
                 "</xades:SignedProperties>", "</xades:SignedProperties>" + ITEM),
@@ -185,6 +219,11 @@ class Attacks(XmlSigning):
             "more in an Object whose content a reference covers": (BAD_DATA, ["rsa:false"]),
             "properties that another program signed": (VALID, ["rsa:true"]),
             "properties with validation data, spaced out": (VALID, ["rsa:true"]),
+            **{f"{what} in the certificate values": (BAD_DATA, ["rsa:false"]) for what in FOREIGN},
+            "an item deep in the certificate references": (BAD_DATA, ["rsa:false"]),
+            "an item in an unsigned data object property": (BAD_DATA, ["rsa:false"]),
+            "a stamped signature": (VALID, ["rsa:true"]),
+            "an item in its signature time stamp": (BAD_DATA, ["rsa:false"]),
             "an item beside the qualifying properties": (BAD_DATA, ["rsa:false"]),
             "an item beside the signed properties": (BAD_DATA, ["rsa:false"]),
             "an item in the unsigned properties": (BAD_DATA, ["rsa:false"]),
