@@ -160,6 +160,7 @@ class Revocation(ChainScenario):
         root = Authority("Long Root", kind="rsa")
         self.profile.trust(root)
         cases = {}
+        # Counted at fourteen times their size, the first two nearly fill what reuse may keep.
         for name, size in [("reused", 1100 << 10), ("reused too", 1100 << 10), ("at the limit", CRL_LIMIT - 1024)]:
             served = []
             leaf = root.issue(name, extensions=pointers(self.server.add(lambda _, served=served: served[0])))
