@@ -18,7 +18,7 @@ SHA256_WITH_RSA = "1.2.840.113549.1.1.11"
 
 
 def long_crl(authority, size, revoked):
-    """A CRL of about `size` bytes by `authority`, an RSA one, that lists `revoked` last. openssl
+    """A CRL of exactly `size` bytes by `authority`, an RSA one, that lists `revoked` last. openssl
     would take minutes to make it."""
     entry_size = 23  # a four-byte serial number and a UTCTime
     now = (datetime.now(timezone.utc) - timedelta(minutes=5)).strftime("%y%m%d%H%M%SZ").encode()
@@ -28,9 +28,22 @@ def long_crl(authority, size, revoked):
     last = der.Element(0x30, [der.parse(revoked.der)[0][1], der.Element(0x17, now)]).der
     algorithm = der.Element(0x30, [der.oid(SHA256_WITH_RSA), der.Element(0x05, b"")])
     next_update = (datetime.now(timezone.utc) + timedelta(days=1)).strftime("%Y%m%d%H%M%SZ").encode()
-    body = der.Element(0x30, [der.Element(0x02, b"\x01"), algorithm, der.parse(authority.der)[0][5],
-                              der.Element(0x17, now), der.Element(0x18, next_update),
-                              der.Element(0x30, entries + last)]).der
+    signature_size = len(openssl("dgst", "-sha256", "-sign", authority.key, input=b""))
+
+    def made(count, filler_size):
+        """With `count` entries, and one more whose serial number takes `filler_size` bytes."""
+        filler = der.Element(0x30, der.Element(0x02, b"\x01" * filler_size).der + date).der
+        body = der.Element(0x30, [der.Element(0x02, b"\x01"), algorithm, der.parse(authority.der)[0][5],
+                                  der.Element(0x17, now), der.Element(0x18, next_update),
+                                  der.Element(0x30, entries[:count * entry_size] + filler + last)]).der
+        return body, len(der.Element(0x30, body + algorithm.der + der.Element(0x03, bytes(1 + signature_size)).der).der)
+
+    count, filler_size = len(entries) // entry_size, 1
+    body, made_size = made(count, filler_size)
+    count -= (made_size - size) // entry_size + 2  # too few, so that the filler makes up the rest
+    while made_size != size:
+        body, made_size = made(count, filler_size)
+        filler_size += size - made_size
     signature = openssl("dgst", "-sha256", "-sign", authority.key, input=body)
     return der.Element(0x30, body + algorithm.der + der.Element(0x03, b"\0" + signature).der).der
 
@@ -126,6 +139,40 @@ class Revocation(ChainScenario):
         self.assertEqual(found, {"leaf": [0, UNKNOWN | OFFLINE, 0]})
         if not SANITIZED:
             self.assertLess(peak, 256 << 20)
+
+    def test_a_chain_that_spent_its_crls(self):
+        """Once one chain's downloads reach the limit exactly, its next CRL is not even asked for."""
+        root = Authority("Long Root", kind="rsa")
+        self.profile.trust(root)
+        served = {}
+        root_point = self.server.add(lambda _: served["root"])
+        middle = Authority("Long Intermediate", kind="rsa", parent=root, extensions=pointers(root_point))
+        leaf = middle.issue("Leaf", extensions=pointers(self.server.add(lambda _: served["middle"])))
+        served["root"] = root.crl()
+        served["middle"] = long_crl(middle, CRL_LIMIT, leaf)
+        self.assertEqual(len(served["middle"]), CRL_LIMIT)
+        found = self.profile.run("validate.js", {"cases": {"leaf": case(leaf, [], issuers=[middle])[1]}})
+        self.assertEqual(found, {"leaf": [REVOKED, UNKNOWN | OFFLINE, 0]})
+        self.assertNotIn(root_point, self.server.requests)
+
+    def test_a_crl_at_the_limit_beside_reused_ones(self):
+        """What is kept for reuse makes way for a CRL at the limit: it costs no more than alone."""
+        root = Authority("Long Root", kind="rsa")
+        self.profile.trust(root)
+        cases = {}
+        # Counted at fourteen times their size, the first two nearly fill what reuse may keep.
+        for name, size in [("reused", 1100 << 10), ("reused too", 1100 << 10), ("at the limit", CRL_LIMIT - 1024)]:
+            served = []
+            leaf = root.issue(name, extensions=pointers(self.server.add(lambda _, served=served: served[0])))
+            served.append(long_crl(root, size, leaf))
+            cases[name] = case(leaf, [REVOKED, 0])
+        peaks = {}
+        for run, names in [("alone", ["at the limit"]), ("after the reused", list(cases))]:
+            found, peaks[run] = self.profile.run_measured("validate.js", {"cases": {name: cases[name][1] for name in names}})
+            self.assertEqual(found, {name: cases[name][0] for name in names})
+        if not SANITIZED:
+            self.assertLess(peaks["after the reused"], peaks["alone"] + (8 << 20))
+            self.assertLess(peaks["after the reused"], 256 << 20)
 
     def test_ocsp_answers(self):
         root, honest = self.root, ocsp_responder(self.root)

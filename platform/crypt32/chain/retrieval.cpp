@@ -20,6 +20,9 @@ constexpr std::size_t kMaxOcspReplySize = 1 << 20;
 // encoding, and a larger CRL would cost a 32-bit browser much of what it has.
 constexpr std::size_t kMaxCrlSize = 16 << 20;
 constexpr std::size_t kDecodedCrlFactor = 14;
+// What CRLs may take at once, decoded: those that one chain downloaded, and what is kept for reuse
+// beside them. That is one CRL at the limit, so that a process holds within 256 MiB.
+constexpr std::size_t kMaxCrlMemory = kMaxCrlSize * kDecodedCrlFactor;
 // A certificate or an OCSP answer, decoded, takes a few times its encoding.
 constexpr std::size_t kDecodedFactor = 4;
 // An authority's issuers are a handful of certificates; a reply of more is no such thing.
@@ -30,8 +33,10 @@ constexpr std::size_t kMaxIssuersInReply = 32;
 constexpr std::chrono::minutes kRecentLifetime{1};
 // An OCSP answer is reused until its nextUpdate, but not for longer than this.
 constexpr std::chrono::hours kMaxOcspLifetime{24};
-// The memory that reuse may take in the whole process. A call that decodes a CRL at the limit holds
-// some 220 MiB; this is what fits beside it within 256 MiB. A larger CRL is not kept at all.
+// The memory that reuse may take in the whole process. Beside a chain's large downloads it makes
+// way, down to nothing beside one at the limit: keeping less would fetch small CRLs again and
+// again, and a lower limit would refuse CRLs that real authorities publish. A larger CRL is not
+// kept at all.
 constexpr std::size_t kMaxRecentCost = 32 << 20;
 // Each fetched issuer may name another address, without end.
 constexpr std::size_t kMaxFetchedIssuers = 8;
@@ -115,14 +120,16 @@ class Recent {
       entries_.erase(known);
     }
     if (cost > kMaxRecentCost) return;
-    while (cost_ + cost > kMaxRecentCost) {
-      const auto oldest = entries_.find(byAge_.begin()->second);
-      Forget(oldest->second);
-      entries_.erase(oldest);
-    }
+    while (cost_ + cost > kMaxRecentCost) DropOldest();
     byAge_.emplace(++lastAge_, key);
     cost_ += cost;
     entries_.insert_or_assign(key, Entry{std::move(item), expiry, cost, lastAge_});
+  }
+
+  // Drops the oldest until what is kept fits beside `cost` of CRLs being decoded.
+  void MakeRoomForCrls(std::size_t cost) {
+    const std::lock_guard lock(mutex_);
+    while (!byAge_.empty() && cost_ + cost > kMaxCrlMemory) DropOldest();
   }
 
  private:
@@ -136,6 +143,12 @@ class Recent {
   void Forget(const Entry& entry) {
     cost_ -= entry.cost;
     byAge_.erase(entry.age);
+  }
+
+  void DropOldest() {
+    const auto oldest = entries_.find(byAge_.begin()->second);
+    Forget(oldest->second);
+    entries_.erase(oldest);
   }
 
   std::mutex mutex_;
@@ -266,8 +279,12 @@ CrlHandle Retrieval::FetchCrl(const std::string& address) {
     return std::move(*known);
   }
   return Try(address, [&] {
+    // To the HTTP layer a size of nothing is no limit at all, and no reply could be taken.
+    Require(crlBytesFetched_ < kMaxCrlSize, HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE));
     const Bytes encoded = HttpGet(address, {kMaxCrlSize - crlBytesFetched_, timeLimit_});
     crlBytesFetched_ += encoded.size();
+    // Made once the size is known, so that an ordinary CRL takes nothing from reuse.
+    Fetches().MakeRoomForCrls(crlBytesFetched_ * kDecodedCrlFactor);
     CrlHandle crl(Check(CertCreateCRLContext(kAsnEncoding, encoded.data(), Size(encoded))));
     ParsedCrl(crl.get());
     Fetches().Keep(

@@ -19,8 +19,9 @@ std::vector<std::string> DeltaCrlAddresses(X509* certificate, X509_CRL* base);
 
 // Serves one chain: an address that has failed is not waited for again. What the process fetched
 // lately is reused: CRLs and issuers for a minute, OCSP answers until their nextUpdate. The CRLs
-// that one chain downloads take, decoded, no more memory than one at the size limit: once that is
-// spent, a larger one is refused as too large.
+// that one chain downloads take, decoded, no more memory than one at the size limit, and what is
+// kept for reuse gives way beside them: once that is spent, a larger one is refused as too large,
+// and none at all is asked for once nothing is left.
 class Retrieval {
  public:
   explicit Retrieval(std::chrono::milliseconds timeLimit) : timeLimit_(timeLimit) {}
