@@ -49,26 +49,43 @@ bool FindRecipientKey(const CRYPT_DECRYPT_MESSAGE_PARA& parameters, const CERT_I
 
 // The caller's buffer, which the content fills as it is decrypted, so that no copy of the whole
 // content is kept beside it. What does not fit is only counted, for the size that the caller is
-// told.
-struct ContentBuffer {
-  BYTE* data;
-  DWORD capacity;
-  DWORD size = 0;
-};
+// told. The MAC of some ciphers is checked only after the last piece, so what was written is
+// wiped again unless the whole call succeeds: a failed call hands out no unauthenticated content.
+class ContentBuffer {
+ public:
+  ContentBuffer(BYTE* data, DWORD capacity) : data_(data), capacity_(capacity) {}
+  ContentBuffer(const ContentBuffer&) = delete;
+  ContentBuffer& operator=(const ContentBuffer&) = delete;
+  ~ContentBuffer() {
+    if (!handedOver_) Wipe(data_, written_);
+  }
 
-BOOL WINAPI FillContent(const void* argument, BYTE* data, DWORD size, BOOL /*final*/) {
-  auto& buffer = *static_cast<ContentBuffer*>(const_cast<void*>(argument));
-  if (size > std::numeric_limits<DWORD>::max() - buffer.size) {
-    SetLastError(ERROR_ARITHMETIC_OVERFLOW);
-    return FALSE;
+  DWORD size() const { return size_; }
+  bool fits() const { return data_ == nullptr || size_ <= capacity_; }
+  void HandOver() { handedOver_ = true; }
+
+  static BOOL WINAPI Fill(const void* argument, BYTE* data, DWORD size, BOOL /*final*/) {
+    auto& buffer = *static_cast<ContentBuffer*>(const_cast<void*>(argument));
+    if (size > std::numeric_limits<DWORD>::max() - buffer.size_) {
+      SetLastError(ERROR_ARITHMETIC_OVERFLOW);
+      return FALSE;
+    }
+    if (buffer.data_ != nullptr && buffer.size_ <= buffer.capacity_ &&
+        size <= buffer.capacity_ - buffer.size_) {
+      std::copy_n(data, size, buffer.data_ + buffer.size_);
+      buffer.written_ = buffer.size_ + size;
+    }
+    buffer.size_ += size;
+    return TRUE;
   }
-  if (buffer.data != nullptr && buffer.size <= buffer.capacity &&
-      size <= buffer.capacity - buffer.size) {
-    std::copy_n(data, size, buffer.data + buffer.size);
-  }
-  buffer.size += size;
-  return TRUE;
-}
+
+ private:
+  BYTE* data_;
+  DWORD capacity_;
+  DWORD size_ = 0;
+  DWORD written_ = 0;  // from the start of data_
+  bool handedOver_ = false;
+};
 
 // Whether the message has told enough for its key to be looked for: its recipients, or that it
 // has none, being of another type.
@@ -158,9 +175,9 @@ BOOL CryptDecryptMessage(CRYPT_DECRYPT_MESSAGE_PARA* parameters, const BYTE* mes
     Require(parameters != nullptr && parameters->cbSize >= sizeof *parameters, E_INVALIDARG);
     RequireEncoding(parameters->dwMsgAndCertEncodingType);
     Require(parameters->cCertStore == 0 || parameters->rghCertStore != nullptr, E_INVALIDARG);
-    ContentBuffer decrypted{content,
-                            content != nullptr && contentSize != nullptr ? *contentSize : 0};
-    CMSG_STREAM_INFO stream{CMSG_INDEFINITE_LENGTH, FillContent, &decrypted};
+    ContentBuffer decrypted(content,
+                            content != nullptr && contentSize != nullptr ? *contentSize : 0);
+    CMSG_STREAM_INFO stream{CMSG_INDEFINITE_LENGTH, ContentBuffer::Fill, &decrypted};
     Message decoder(0, &stream);
     ByteView rest = InputOf(message, messageSize);
     const auto feed = [&] {
@@ -180,8 +197,9 @@ BOOL CryptDecryptMessage(CRYPT_DECRYPT_MESSAGE_PARA* parameters, const BYTE* mes
     while (!rest.empty()) feed();  // a message that no key opens is still read to its end
     Require(bool(certificate), CRYPT_E_NO_DECRYPT_CERT);
     Require(contentSize != nullptr, ERROR_INVALID_PARAMETER);
-    *contentSize = decrypted.size;
-    Require(content == nullptr || decrypted.size <= decrypted.capacity, ERROR_MORE_DATA);
+    *contentSize = decrypted.size();
+    Require(decrypted.fits(), ERROR_MORE_DATA);
+    decrypted.HandOver();
     if (exchangeCertificate != nullptr) *exchangeCertificate = certificate.release();
   });
 }
