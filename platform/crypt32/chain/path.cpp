@@ -240,7 +240,7 @@ class PathSearch {
       const int fit = X509_check_issued(issuer, parsed.back());
       const bool mayInherit =
           fit == X509_V_ERR_NO_ISSUER_PUBLIC_KEY && InheritsParameters(candidate);
-      return (fit != X509_V_OK && fit != X509_V_ERR_KEYUSAGE_NO_CERTSIGN && !mayInherit) ||
+      return (!IssuerFits(fit) && !mayInherit) ||
              std::ranges::any_of(parsed, [&](X509* used) { return X509_cmp(used, issuer) == 0; });
     });
     return issuers;

@@ -38,6 +38,10 @@ bool IsWithinValidity(X509* certificate, TimePoint time) {
 
 bool IsSelfSigned(X509* certificate) { return X509_get_extension_flags(certificate) & EXFLAG_SS; }
 
+bool IssuerFits(int checkIssuedResult) {
+  return checkIssuedResult == X509_V_OK || checkIssuedResult == X509_V_ERR_KEYUSAGE_NO_CERTSIGN;
+}
+
 bool IsForgeable(int signatureNid) {
   int digest = NID_undef;
   OBJ_find_sigid_algs(signatureNid, &digest, nullptr);

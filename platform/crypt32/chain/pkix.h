@@ -35,6 +35,11 @@ bool IsWithinValidity(X509* certificate, TimePoint time);
 
 bool IsSelfSigned(X509* certificate);
 
+// Whether X509_check_issued's answer lets the issuer stand above the certificate in a path, to be
+// judged by its signature later: names and key identifiers fit. A CA key without keyCertSign is
+// reported when the path is judged, not hidden here.
+bool IssuerFits(int checkIssuedResult);
+
 // For these digests anybody can make two texts with one signature.
 bool IsForgeable(int signatureNid);
 

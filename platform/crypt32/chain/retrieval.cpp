@@ -197,8 +197,7 @@ std::vector<std::string> IssuerAddresses(X509* certificate) {
 
 // As the path search decides it: by names and key identifiers, before any signature is checked.
 bool MayHaveIssued(X509* issuer, X509* certificate) {
-  const int fit = X509_check_issued(issuer, certificate);
-  return fit == X509_V_OK || fit == X509_V_ERR_KEYUSAGE_NO_CERTSIGN;
+  return IssuerFits(X509_check_issued(issuer, certificate));
 }
 
 bool HasIssuerIn(const ChainSources& sources, X509* certificate) {
