@@ -9,7 +9,6 @@ namespace {
 constexpr BYTE kLongForm = 0x80;    // in a length octet
 constexpr BYTE kMoreDigits = 0x80;  // in a digit of an object identifier's arc
 constexpr BYTE kHighTagNumber = 0x1F;
-constexpr std::size_t kEndOfContentsSize = 2;
 
 // Bounds on what hostile input can make us do.
 constexpr std::size_t kMaxOidSize = 1024;
@@ -31,7 +30,7 @@ Element ParseElement(ByteView input, int depth) {
   }
   for (std::size_t length = 0;;) {
     const Element inner = ParseElement(body.subspan(length), depth + 1);
-    if (inner.tag == 0) {
+    if (inner.tag == kEndOfContents) {
       Require(inner.encoded.size() == kEndOfContentsSize, CRYPT_E_ASN1_CORRUPT);
       return {header->tag, body.first(length),
               input.first(header->size + length + kEndOfContentsSize)};

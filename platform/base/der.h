@@ -44,6 +44,10 @@ constexpr Tag kSet = 0x31;
 
 constexpr Tag kConstructed = 0x20;
 
+// What closes an indefinite length: a tag of 0 with a length of 0.
+constexpr Tag kEndOfContents = 0x00;
+constexpr std::size_t kEndOfContentsSize = 2;
+
 // [number] around other elements, and [number] in place of a primitive type's tag.
 constexpr Tag Context(int number) { return Tag(0xA0 | number); }
 constexpr Tag ContextPrimitive(int number) { return Tag(0x80 | number); }

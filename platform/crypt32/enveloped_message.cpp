@@ -16,8 +16,6 @@
 namespace Dedidav::Platform {
 namespace {
 
-constexpr Der::Tag kEndOfContents = 0x00;
-constexpr std::size_t kEndOfContentsSize = 2;
 constexpr Der::Tag kOriginatorInfo = Der::Context(0);
 constexpr Der::Tag kPrimitiveContent = Der::ContextPrimitive(0);  // [0] IMPLICIT OCTET STRING
 constexpr Der::Tag kConstructedContent = Der::Context(0);
@@ -56,8 +54,8 @@ std::optional<std::size_t> ElementWalk::Size(ByteView input) {
     if (!header->length) {
       Require(open_ < Der::kMaxNesting, CRYPT_E_ASN1_CORRUPT);
       ++open_;
-    } else if (open_ > 0 && header->tag == kEndOfContents && header->size == kEndOfContentsSize &&
-               *header->length == 0) {
+    } else if (open_ > 0 && header->tag == Der::kEndOfContents &&
+               header->size == Der::kEndOfContentsSize && *header->length == 0) {
       --open_;
     } else {
       if (input.size() - next < *header->length) return std::nullopt;
@@ -638,7 +636,7 @@ bool EnvelopedDecoder::ReadContent() {
   }
   const std::optional<Der::Header> header = Der::ParseHeader(Unread());
   if (!header) return false;
-  if (header->tag == kEndOfContents) {
+  if (header->tag == Der::kEndOfContents) {
     Require(!contentEnd_ && header->length == 0, CRYPT_E_ASN1_CORRUPT);
     Consume(header->size);
     stage_ = Stage::kTrailer;
@@ -665,9 +663,9 @@ bool EnvelopedDecoder::ReadTrailer() {
     if (const std::optional<std::size_t> end = open_.back()) {
       Require(position_ == *end, CRYPT_E_ASN1_CORRUPT);
     } else {
-      if (input.size() < kEndOfContentsSize) return false;
-      Require(input[0] == kEndOfContents && input[1] == 0, CRYPT_E_ASN1_CORRUPT);
-      Consume(kEndOfContentsSize);
+      if (input.size() < Der::kEndOfContentsSize) return false;
+      Require(input[0] == Der::kEndOfContents && input[1] == 0, CRYPT_E_ASN1_CORRUPT);
+      Consume(Der::kEndOfContentsSize);
     }
     open_.pop_back();
   }
