@@ -25,9 +25,10 @@ class TrustVerdicts {
 };
 
 // Checks the signature value, the signer's chain with revocation, every reference, the properties
-// and stamps, and that each Object of the signature is covered, in this order; the first failure
-// is the status. What a document holds is digested only for a signer who is trusted, so that an
-// untrusted one costs no more than its SignedInfo.
+// and stamps, and that the signature holds nothing but its parts, a KeyInfo of key descriptions
+// and Objects that are covered, in this order; the first failure is the status. What a document
+// holds is digested only for a signer who is trusted, so that an untrusted one costs no more than
+// its SignedInfo.
 SignatureVerdict CheckSignature(xmlDocPtr document, xmlNodePtr signature, TrustVerdicts& trust);
 
 // The certificates of the signature's KeyInfo, in a store of their own.

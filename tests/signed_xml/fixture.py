@@ -161,5 +161,13 @@ class XmlSigning(Scenario):
         return done.stdout
 
     @staticmethod
+    def xmllint_reads(text, xpath, *options):
+        """What xmllint finds at an XPath of a document, read with its options and never from the network."""
+        done = subprocess.run(["xmllint", "--nonet", *options, "--xpath", xpath, "-"], input=text.encode(),
+                              capture_output=True)
+        assert done.returncode == 0, done.stderr
+        return done.stdout.decode()
+
+    @staticmethod
     def signature_value(document):
         return b64decode(content_of(document, "ds:SignatureValue"))
