@@ -107,11 +107,11 @@ class Revocation(ChainScenario):
     def test_served_delta_of_a_base_at_hand(self):
         """A base from the store does not spare the delta that it or the certificate names."""
         root, served = self.root, {}
-        down = Server()
+        down = Server()  # its port refuses connections once it has stopped
         down.stop()
         in_certificate, in_base, at_hand, lifting = (self.server.add(lambda _: served["delta"]) for _ in range(4))
         naming = {"certificate": in_certificate, "at hand": at_hand, "down": down.address + "/0", "lifting": lifting}
-        leaves = {name: root.issue(name, extensions={"freshestCRL": f"URI:{address}"}) for name, address in naming.items()}
+        leaves = {name: root.issue(name, extensions={"freshestCRL": f"URI:{where}"}) for name, where in naming.items()}
         leaves["base"] = root.issue("base")
         root.revoke(leaves["lifting"], on_hold=True)
         base = root.crl()
@@ -129,6 +129,7 @@ class Revocation(ChainScenario):
         })
         self.assertEqual(sorted(self.server.requests), sorted([in_certificate, in_base, lifting]))
 
+        # A chain that may not connect has only the deltas at hand.
         self.server.requests.clear()
         revoked = leaves["certificate"].der
         self.assertEqual([self.probe("judge", revoked, 0, *given)[0] for given in [[base], [base, delta]]],

@@ -132,8 +132,9 @@ class Authority(Identity):
         lines = {**({"deltaCRL": f"critical, ASN1:INTEGER:{delta_of}"} if delta_of else {}), **(extensions or {})}
         options = []
         if lines:
-            (self.folder / "crl.cnf").write_text(f".include {Path(__file__).with_name('openssl.cnf')}\n[crl_extensions]\n"
-                                                 + "".join(f"{name} = {value}\n" for name, value in lines.items()))
+            (self.folder / "crl.cnf").write_text(
+                f".include {Path(__file__).with_name('openssl.cnf')}\n[crl_extensions]\n"
+                + "".join(f"{name} = {value}\n" for name, value in lines.items()))
             options = ["-config", "crl.cnf"]
         pem = self._ca(*options, "-cert", self.certificate, "-gencrl", "-crl_lastupdate", _time_from_now(starts),
                        "-crl_nextupdate", _time_from_now(ends))
