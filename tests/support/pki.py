@@ -111,16 +111,31 @@ class Authority(Identity):
                         "-extfile", "extensions.cnf", "-extensions", "certificate",
                         "-startdate", _time_from_now(starts), "-enddate", _time_from_now(ends))
 
-    def revoke(self, identity):
-        self._ca("-cert", self.certificate, "-revoke", identity.certificate, "-crl_reason", "keyCompromise")
+    def revoke(self, identity, on_hold=False):
+        reason = ["-crl_hold", "holdInstructionNone"] if on_hold else ["-crl_reason", "keyCompromise"]
+        self._ca("-cert", self.certificate, "-revoke", identity.certificate, *reason)
 
-    def crl(self, *, starts=timedelta(0), ends=timedelta(days=1), delta_of=None):
-        """A new CRL, as DER. They are numbered from 1, and `delta_of` is the number of a delta's base."""
+    def release(self, identity):
+        """Lifts the hold on `identity`: the CRLs after this list it as removeFromCRL."""
+        serial = openssl("x509", "-in", identity.certificate, "-noout", "-serial").decode().split("=")[1].strip()
+        lines = []
+        for line in self.index.read_text().splitlines():
+            fields = line.split("\t")
+            if fields[3] == serial:
+                fields[2] = fields[2].split(",")[0] + ",removeFromCRL"
+            lines.append("\t".join(fields))
+        self.index.write_text("".join(line + "\n" for line in lines))
+
+    def crl(self, *, starts=timedelta(0), ends=timedelta(days=1), delta_of=None, extensions=None):
+        """A new CRL, as DER. They are numbered from 1, and `delta_of` is the number of a delta's base.
+        `extensions` are further CRL extensions, as in `certify`."""
+        lines = {**({"deltaCRL": f"critical, ASN1:INTEGER:{delta_of}"} if delta_of else {}), **(extensions or {})}
         options = []
-        if delta_of:
-            (self.folder / "delta.cnf").write_text(f".include {Path(__file__).with_name('openssl.cnf')}\n"
-                                                   f"[crl_extensions]\ndeltaCRL = critical, ASN1:INTEGER:{delta_of}\n")
-            options = ["-config", "delta.cnf"]
+        if lines:
+            (self.folder / "crl.cnf").write_text(
+                f".include {Path(__file__).with_name('openssl.cnf')}\n[crl_extensions]\n"
+                + "".join(f"{name} = {value}\n" for name, value in lines.items()))
+            options = ["-config", "crl.cnf"]
         pem = self._ca(*options, "-cert", self.certificate, "-gencrl", "-crl_lastupdate", _time_from_now(starts),
                        "-crl_nextupdate", _time_from_now(ends))
         return openssl("crl", "-outform", "DER", input=pem)
