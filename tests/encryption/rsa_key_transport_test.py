@@ -3,16 +3,15 @@ messages; the blocks that carry their keys are made here with the recipient's pu
 a page can hand over any block it likes: one badly padded, one with a key of the wrong length, one
 with a well padded key that is not the message's."""
 
-import base64
 import hashlib
 import os
 
-from cryptography import x509
 from cryptography.hazmat.primitives import serialization
 from cryptography.hazmat.primitives.asymmetric import padding
 
 from support import der
 from support.pki import Authority, openssl
+from support.pkcs1 import RecipientKey
 from support.profile import Scenario
 
 NTE_BAD_DATA = 0x80090005
@@ -46,19 +45,11 @@ def digest(data):
     return hashlib.sha256(data).hexdigest().upper()
 
 
-def block(key, size, separator=b"\0", kind=b"\x00\x02"):
-    """RFC 8017, 7.2.1: EM = 0x00 || 0x02 || PS || 0x00 || M, PS of random nonzero bytes."""
-    ps = bytes(1 + byte % 255 for byte in os.urandom(size - len(kind) - len(separator) - len(key)))
-    return kind + ps + separator + key
-
-
 class RsaKeyTransport(Scenario):
     @classmethod
     def setUpClass(cls):
         cls.person = Authority().issue("RSA Recipient", "rsa")
-        public = x509.load_der_x509_certificate(cls.person.der).public_key().public_numbers()
-        cls.n, cls.e = public.n, public.e
-        cls.size = (cls.n.bit_length() + 7) // 8
+        cls.public = RecipientKey(cls.person.der)
         cls.private = serialization.load_pem_private_key(cls.person.key.read_bytes(), None)
 
     def setUp(self):
@@ -82,8 +73,7 @@ class RsaKeyTransport(Scenario):
     def with_block(self, message, encoded):
         """The message with `encoded` (EM, or a number) in the place of its encrypted key."""
         tree, key = self.transported(message)
-        number = encoded if isinstance(encoded, int) else pow(int.from_bytes(encoded, "big"), self.e, self.n)
-        key.content = number.to_bytes(self.size, "big")
+        key.content = self.public.encrypt(encoded)
         return tree.der
 
     def decrypt(self, *messages):
@@ -98,7 +88,7 @@ class RsaKeyTransport(Scenario):
         opened = {"whole": digest(data), "streamed": 0}
         messages = {cipher: self.encrypt(data, cipher) for cipher in OPENSSL_CIPHERS}
         # The same content key, padded anew: PS of any nonzero bytes, eight of them or more.
-        remade = {cipher: self.with_block(message, block(self.content_key(message), self.size))
+        remade = {cipher: self.with_block(message, self.public.block(self.content_key(message)))
                   for cipher, message in messages.items()}
         results = self.decrypt(*messages.values(), *remade.values())
         for cipher, result in zip([*messages, *remade], results):
@@ -108,21 +98,21 @@ class RsaKeyTransport(Scenario):
     def test_a_bad_block_fails_as_a_wrong_key_does_and_the_same_way_each_time(self):
         data = os.urandom(3000)
         messages = {cipher: self.encrypt(data, cipher) for cipher in (25, 46)}
-        size = self.size
+        block = self.public.block
         for cipher, message in messages.items():
             key = self.content_key(message)
-            good = block(key, size)
+            good = block(key)
             cases = {
-                "a wrong key": block(os.urandom(32), size),
+                "a wrong key": block(os.urandom(32)),
                 "a first byte of 1": b"\x01" + good[1:],
-                "block type 1": block(key, size, kind=b"\x00\x01"),
+                "block type 1": block(key, kind=b"\x00\x01"),
                 "a zero in the first eight bytes of PS": good[:6] + b"\0" + good[7:],
-                "no zero after PS": block(key, size, separator=b"\x01"),
-                "a key of 16 bytes": block(key[:16], size),
-                "a key of 31 bytes": block(key[:31], size),
-                "a key of 33 bytes": block(key + b"\x01", size),
-                "an empty key": block(b"", size),
-                "a number not below the modulus": self.n,
+                "no zero after PS": block(b"", separator=b""),
+                "a key of 16 bytes": block(key[:16]),
+                "a key of 31 bytes": block(key[:31]),
+                "a key of 33 bytes": block(key + b"\x01"),
+                "an empty key": block(b""),
+                "a number not below the modulus": self.public.n,
             }
             changed = {name: self.with_block(message, encoded) for name, encoded in cases.items()}
             first = self.decrypt(*changed.values())
