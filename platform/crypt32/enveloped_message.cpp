@@ -786,8 +786,9 @@ Bytes EnvelopedDecoder::EncryptedData() const {
                                   encryptedContent_, mac_}))});
 }
 
-// The key length of the content's cipher, which the key transport must give. The ciphers that CMS
-// names each have one length. One that OpenSSL lacks fails as it would when the content starts.
+// The key length of the content's cipher, which the key transport must give. Each cipher that
+// opens here (GOST's, AES, 3DES) has one key length. One that OpenSSL lacks fails as it would
+// when the content starts.
 std::size_t EnvelopedDecoder::ContentKeySize() const {
   Der::Reader fields = Der::Reader(encryptedContent_).Enter();
   fields.ReadOid();
