@@ -29,6 +29,12 @@ var readers = {
     crl.Import(text);
     return crl.Thumbprint;
   },
+  bundle: function (text) {
+    var store = create('capicom.store');
+    store.Open(0, 'Memory', 1);
+    store.Import(text);
+    return store.Certificates.Item(1).Thumbprint;
+  },
   pfx: function (text) {
     var store = create('capicom.store');
     store.ImportPFX(text, 'password', 0);
@@ -64,6 +70,7 @@ class StrictInput(Signing):
                           "-signer", alice.certificate, "-inkey", alice.key)
         crl = self.crls[1]
         pfx = self.keys["alice"]
+        bundle = openssl("crl2pkcs7", "-nocrl", "-certfile", alice.certificate, "-outform", "DER")
         signed = "alice:true"
         crl_thumbprint = openssl("crl", "-inform", "DER", "-noout", "-fingerprint", "-sha1", input=crl)
         crl_thumbprint = crl_thumbprint.decode().split("=")[1].strip().replace(":", "")
@@ -80,6 +87,7 @@ class StrictInput(Signing):
             "certificate in PEM": ("certificate", pem("CERTIFICATE", alice.der), alice.thumbprint),
             "CRL": ("crl", b64(crl), crl_thumbprint),
             "PFX": ("pfx", b64(pfx), alice.thumbprint),
+            "PKCS #7 bundle": ("bundle", b64(bundle), alice.thumbprint),
             # Characters outside Base64.
             "message with a * inside": ("message", text[:40] + "*" + text[40:], INVALID_DATA),
             "message with a lone last digit": ("message", text + "Q", INVALID_DATA),
@@ -96,6 +104,8 @@ class StrictInput(Signing):
             "certificate + certificate": ("certificate", b64(alice.der + self.root.der), ASN1_CORRUPT),
             "CRL + 3 bytes": ("crl", b64(crl + b"AAA"), ASN1_CORRUPT),
             "PFX + 3 bytes": ("pfx", b64(pfx + b"AAA"), ASN1_BADTAG),
+            # Neither a bundle nor a serialized store, as a damaged bundle is.
+            "PKCS #7 bundle + 3 bytes": ("bundle", b64(bundle + b"AAA"), INVALID_DATA),
         }
         found = self.run_page(PAGE, cases={name: case[:2] for name, case in cases.items()})
         self.assertEqual(found, {name: case[2] for name, case in cases.items()})
