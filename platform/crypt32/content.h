@@ -15,7 +15,7 @@ enum class ContentKind { kCertificate, kCrl };
 
 class Content {
  public:
-  // `encoded` is one element. Malformed input, bytes after the element among it, throws a
+  // `encoded` is one whole element. Malformed input, and bytes after the element, throw a
   // CRYPT_E_ASN1 code.
   Content(ContentKind kind, ByteView encoded);
 

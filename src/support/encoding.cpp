@@ -57,7 +57,7 @@ Text BlobToString(ByteView bytes, DWORD flags, Convert convert) {
 }
 
 // What stands between the header and the trailer of a PEM text. Only white space may follow the
-// trailer: a second armour, or words, would be taken over silently.
+// trailer: a second armour, or words, would otherwise be dropped unseen.
 std::string_view CutArmour(std::string_view text) {
   const std::size_t label = text.find_first_not_of('-');
   const std::size_t data = text.find_first_not_of('-', text.find('-', label));
