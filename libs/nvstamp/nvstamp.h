@@ -1,8 +1,10 @@
 // The time-stamp client (RFC 3161). A stamp is a TimeStampToken: a signed message over a TSTInfo.
 #pragma once
 
+#include <chrono>
 #include <string>
 
+#include "base/file_time.h"
 #include "base/text.h"
 #include "base/trust.h"
 
@@ -32,22 +34,36 @@ class CStamp {
 // The rest serves the other companion libraries, and throws too.
 
 // Has `digest` stamped by the first of the `addresses` (joined by "::::") that answers with a
-// well-signed stamp for this very request; the last one's failure is thrown, E_INVALIDARG when
-// there is none. Whether the authority is trusted is left to VerifyStamp.
+// well-signed stamp for this very request, dated no later than RequireNotAhead allows; the last
+// one's failure is thrown, E_INVALIDARG when there is none. Whether the authority is trusted is left to VerifyStamp.
 Bytes RequestStamp(WStringView addresses, LPCSTR digestOid, ByteView digest);
 
 // What a stamp says, unverified.
 struct StampInfo {
-  FILETIME time;
+  FILETIME time;    // genTime
+  Ticks accuracy;   // how far genTime may be from the true time, by the authority's word; 0 if unsaid
   std::string digestOid;
   Bytes digest;
 };
 
 StampInfo ReadStamp(ByteView token);
 
+// The clocks of a signer, an authority and a verifier are set apart by minutes at most, and no
+// stamp or signer can vouch for a time that has not come: a time that a stamp or a signature
+// states may lie so far, and no further, beyond the verifier's clock, and a signing time beyond
+// the time of the stamp that proves the signature.
+constexpr std::chrono::minutes kClockSkewAllowance{5};
+
+// Throws TRUST_E_TIME_STAMP when `stated` lies beyond `bound` by more than the allowance and
+// `accuracy`.
+void RequireNotLater(const FILETIME& stated, TimePoint bound, Ticks accuracy = {});
+
+// A stamp whose genTime has not yet come by the verifier's clock, as RequireNotLater judges it.
+void RequireNotAhead(const StampInfo& info);
+
 struct StampVerdict {
-  // S_OK; TRUST_E_TIME_STAMP for a stamp that is malformed, badly signed or over other data;
-  // otherwise what is wrong with the authority's certificate, as ChainVerdict names it.
+  // S_OK; TRUST_E_TIME_STAMP for a stamp that is malformed, badly signed, over other data or
+  // dated ahead of the verifier's clock; otherwise what is wrong with the authority's certificate, as ChainVerdict names it.
   HRESULT status;
   FILETIME time;
   ChainHandle chain;  // the authority's; empty with TRUST_E_TIME_STAMP
