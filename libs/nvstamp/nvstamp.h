@@ -35,23 +35,25 @@ class CStamp {
 
 // Has `digest` stamped by the first of the `addresses` (joined by "::::") that answers with a
 // well-signed stamp for this very request, dated no later than RequireNotAhead allows; the last
-// one's failure is thrown, E_INVALIDARG when there is none. Whether the authority is trusted is left to VerifyStamp.
+// one's failure is thrown, E_INVALIDARG when there is none. Whether the authority is trusted is
+// left to VerifyStamp.
 Bytes RequestStamp(WStringView addresses, LPCSTR digestOid, ByteView digest);
 
 // What a stamp says, unverified.
 struct StampInfo {
-  FILETIME time;    // genTime
-  Ticks accuracy;   // how far genTime may be from the true time, by the authority's word; 0 if unsaid
+  FILETIME time;   // genTime
+  Ticks accuracy;  // how far genTime may be from the true time, as the authority says; 0 if unsaid
   std::string digestOid;
   Bytes digest;
 };
 
 StampInfo ReadStamp(ByteView token);
 
-// The clocks of a signer, an authority and a verifier are set apart by minutes at most, and no
-// stamp or signer can vouch for a time that has not come: a time that a stamp or a signature
-// states may lie so far, and no further, beyond the verifier's clock, and a signing time beyond
-// the time of the stamp that proves the signature.
+// No stamp can vouch for a time that has not come, nor a signature for having been made after the
+// stamp that proves it existed. But the clocks of signers, authorities and verifiers drift apart
+// by minutes: a time that a stamp states may lie so far beyond the verifier's clock, and a signing
+// time so far beyond the stamp, or without one the verifier's clock, and no further. Written in
+// the documents on CAdES and on XML signatures, which a change must follow.
 constexpr std::chrono::minutes kClockSkewAllowance{5};
 
 // Throws TRUST_E_TIME_STAMP when `stated` lies beyond `bound` by more than the allowance and
@@ -63,7 +65,8 @@ void RequireNotAhead(const StampInfo& info);
 
 struct StampVerdict {
   // S_OK; TRUST_E_TIME_STAMP for a stamp that is malformed, badly signed, over other data or
-  // dated ahead of the verifier's clock; otherwise what is wrong with the authority's certificate, as ChainVerdict names it.
+  // dated ahead of the verifier's clock; otherwise what is wrong with the authority's
+  // certificate, as ChainVerdict names it.
   HRESULT status;
   FILETIME time;
   ChainHandle chain;  // the authority's; empty with TRUST_E_TIME_STAMP

@@ -111,13 +111,14 @@ static_assert(sizeof(void*) != 4 ||
               (offsetof(XadesSignParams, signerCertificate) == 8 &&
                offsetof(XadesSignParams, tsa) == 24 && offsetof(XadesSignParams, extra) == 32 &&
                offsetof(XadesVerificationParams, type) == 20));
-static_assert(sizeof(void*) != 4 || (sizeof(XadesVerificationInfo) == 32 &&
-                                     offsetof(XadesVerificationInfo, status) == 4 &&
-                                     offsetof(XadesVerificationInfo, signerCertificate) == 12 &&
-                                     offsetof(XadesVerificationInfo, signingTime) == 16 &&
-                                     offsetof(XadesVerificationInfo, signatureTimeStampTime) == 20 &&
-                                     offsetof(XadesVerificationInfoArray, count) == 4 &&
-                                     offsetof(XadesVerificationInfoArray, entries) == 8));
+static_assert(sizeof(void*) != 4 ||
+              (sizeof(XadesVerificationInfo) == 32 &&
+               offsetof(XadesVerificationInfo, status) == 4 &&
+               offsetof(XadesVerificationInfo, signerCertificate) == 12 &&
+               offsetof(XadesVerificationInfo, signingTime) == 16 &&
+               offsetof(XadesVerificationInfo, signatureTimeStampTime) == 20 &&
+               offsetof(XadesVerificationInfoArray, count) == 4 &&
+               offsetof(XadesVerificationInfoArray, entries) == 8));
 
 extern "C" {
 

@@ -43,8 +43,8 @@ std::string UtcTimeText() {
 
 // xsd:dateTime (XML Schema Part 2, 3.2.7): YYYY-MM-DDThh:mm:ss, with any fraction of a second,
 // then Z, an offset of up to 14 hours, or nothing, which is read as UTC. 24:00:00 is the end of
-// the day. Years have four digits, and those before FILETIME's first are refused with the rest
-// that is malformed, as NTE_BAD_DATA.
+// the day. Years have four digits. A text that does not fit, or a year before 1601, where FILETIME
+// starts, gives NTE_BAD_DATA.
 FILETIME ReadDateTime(std::string_view text) {
   constexpr std::string_view kBlank = " \t\r\n";
   constexpr int kTicksDigits = 7;
@@ -91,7 +91,8 @@ FILETIME ReadDateTime(std::string_view text) {
     offset = sign * (std::chrono::hours(hours) + std::chrono::minutes(minutes));
   }
   Require(at == text.size(), NTE_BAD_DATA);
-  const bool endOfDay = hour == 24 && fields.wMinute == 0 && fields.wSecond == 0 && fraction == Ticks{};
+  const bool endOfDay =
+      hour == 24 && fields.wMinute == 0 && fields.wSecond == 0 && fraction == Ticks{};
   fields.wHour = WORD(endOfDay ? 0 : hour);
   const std::optional<TimePoint> time = FromSystemTime(fields);
   Require(time.has_value(), NTE_BAD_DATA);
@@ -203,9 +204,9 @@ void CheckProperties(xmlDocPtr document, xmlNodePtr signature, PCCERT_CONTEXT ce
   const xmlNodePtr signedProperties = Child(properties, "SignedProperties", kXadesNamespace);
   RequireSigned(document, signature, signedProperties);
   RequireSigningCertificate(signedProperties, certificate);
-  if (const xmlNodePtr signingTime = OptionalChild(
-          Child(signedProperties, "SignedSignatureProperties", kXadesNamespace), "SigningTime",
-          kXadesNamespace)) {
+  if (const xmlNodePtr signingTime =
+          OptionalChild(Child(signedProperties, "SignedSignatureProperties", kXadesNamespace),
+                        "SigningTime", kXadesNamespace)) {
     times.signingTime = ReadDateTime(TextOf(signingTime));
   }
   TrustQuery trust;
