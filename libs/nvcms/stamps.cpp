@@ -92,18 +92,22 @@ std::optional<FILETIME> CheckSignatureStamps(const Cms::SignerInfo& signer, Judg
   return earliest;
 }
 
-std::optional<FILETIME> StatedSignatureStampTime(const Cms::SignerInfo& signer) {
-  std::optional<FILETIME> earliest;
-  for (const ByteView token : Cms::ValuesOf(signer.unsignedAttributes, kSignatureStampOid)) {
-    earliest = Earliest(earliest, FromStamp([&] { return Client::ReadStamp(token).time; }));
-  }
-  return earliest;
-}
-
 void RequireSignedInTime(const Cms::SignerInfo& signer, const std::optional<FILETIME>& stampTime) {
   const std::optional<FILETIME> signingTime = SigningTimeOf(signer.signedAttributes);
   if (!signingTime) return;
   Client::RequireNotLater(*signingTime, stampTime ? FromFileTime(*stampTime) : CurrentTime());
+}
+
+void RequireStatedTimesPast(const Cms::SignerInfo& signer) {
+  std::optional<FILETIME> signatureStamped;
+  for (const char* type : {kSignatureStampOid, kCadesCStampOid, kArchiveStampOid}) {
+    for (const ByteView token : Cms::ValuesOf(signer.unsignedAttributes, type)) {
+      const Client::StampInfo info = FromStamp([&] { return Client::ReadStamp(token); });
+      Client::RequireNotAhead(info);
+      if (type == kSignatureStampOid) signatureStamped = Earliest(signatureStamped, info.time);
+    }
+  }
+  RequireSignedInTime(signer, signatureStamped);
 }
 
 }  // namespace Dedidav::Cades

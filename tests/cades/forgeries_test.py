@@ -212,6 +212,8 @@ class Forgeries(CadesScenario):
             "X Long, stamp 20 days ahead": (BAD_STAMP, False, self.verify(x_long_20_days, X_LONG)),
             "X Long, CAdES-C stamp 3 days ahead": (BAD_STAMP, True, self.verify(cades_c_3_days, X_LONG)),
             "A, archive stamp 3 days ahead": (BAD_STAMP, True, self.verify(archive_3_days, A)),
+            "X Long, stamp 3 days ahead, enhanced to A": (
+                BAD_STAMP, False, self.verify(x_long_3_days, X_LONG, mayFail=True), self.enhance(A, address=now)),
             "signed now, stamped now": (VALID, True, self.verify(stamped_now(by_openssl()), T)),
             "signed 2 days after its stamp": (BAD_STAMP, True, self.verify(stamped_now(signed_2_days_on), T)),
             "signed in 2049, stamped now": (BAD_STAMP, True, self.verify(stamped_now(signed_in_2049), T)),
