@@ -104,7 +104,8 @@ void RequireStatedTimesPast(const Cms::SignerInfo& signer) {
     for (const ByteView token : Cms::ValuesOf(signer.unsignedAttributes, type)) {
       const Client::StampInfo info = FromStamp([&] { return Client::ReadStamp(token); });
       Client::RequireNotAhead(info);
-      if (type == kSignatureStampOid) signatureStamped = Earliest(signatureStamped, info.time);
+      if (std::string_view(type) == kSignatureStampOid)
+        signatureStamped = Earliest(signatureStamped, info.time);
     }
   }
   RequireSignedInTime(signer, signatureStamped);

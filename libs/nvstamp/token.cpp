@@ -23,7 +23,8 @@ Ticks ReadAccuracy(Der::Reader fields) {
   const auto fraction = [&fields](int number) -> std::int64_t {
     if (!fields.NextIs(Der::ContextPrimitive(number))) return 0;
     const std::int64_t value = fields.ReadInteger(Der::ContextPrimitive(number));
-    Require(value >= 1 && value <= kMaxFraction, TRUST_E_TIME_STAMP);
+    // A zero lies outside the range, but says no more than an absent field, and is taken as one.
+    Require(value >= 0 && value <= kMaxFraction, TRUST_E_TIME_STAMP);
     return value;
   };
   const std::int64_t millis = fraction(0);
