@@ -33,6 +33,7 @@ LOOP_COUNT = 200
 STREAM_TURNS = 3  # each a few seconds long
 FOUND_PER_STORE = 20
 STREAM_PIECES = 256  # of 1 MiB
+LIST_ADDS = 40000
 STREAM_CIPHER = 25  # GOST 28147-89, which openssl also decrypts right at any length
 MEMORY_GOAL = 64 * MIB
 # A message that openssl streams is longer than its DER form by the headers of its pieces, about
@@ -176,6 +177,20 @@ def store_walk(bench):
     return times[4000], times[1000]
 
 
+def list_add(bench):
+    """The same Adds to a list of 40,000 as to one of 10,000, which each refuse a duplicate: four
+    times as many should take four times as long."""
+    def measure(name):
+        times = {}
+        for count in LIST_ADDS, LIST_ADDS // 4:
+            runs = [bench.run("list_add.js", list=name, count=count) for _ in range(STREAM_TURNS)]
+            assert all(run["count"] == count for run in runs), runs
+            times[count] = min(run["took"] for run in runs) / 1000
+        return times[LIST_ADDS], times[LIST_ADDS // 4]
+
+    return measure("ObjectIds"), measure("X509Extensions")
+
+
 def long_content(bench):
     """STREAM_PIECES copies of one MiB, and that MiB."""
     piece = bench.file("content1m", MIB)
@@ -280,6 +295,7 @@ class Row:
     reference: str
     measure: Optional[Callable] = None  # None: not built yet
     missing: str = ""
+    parts: tuple = ("sign", "verify")  # the names of the lines of a measure that gives several
     both_ways: bool = False  # the ratio is judged by its distance from 1, either way
 
     def meets(self, ratio):
@@ -297,6 +313,8 @@ ROWS = [
     Row("store of 4,000: open, read each Item, Find", 5.0, "the same for 1,000", store_walk),
     Row("RSA key transport: Decrypt of a bad block, in turns", 1.05, "a well padded wrong key, median",
         key_transport, both_ways=True),
+    Row("40,000 Adds to a list", 5.0, "the same for 10,000", list_add,
+        parts=("identifiers", "extensions")),
 ]
 
 WORK_WIDTH = max(len(row.work) for row in ROWS)
@@ -317,7 +335,7 @@ def main():
                 continue
             measured = row.measure(bench)
             lines = measured if isinstance(measured[0], tuple) else (measured,)
-            for part, (ours, theirs) in zip(("sign", "verify"), lines):
+            for part, (ours, theirs) in zip(row.parts, lines):
                 work = f"{row.work} ({part})" if len(lines) > 1 else row.work
                 ratio = ours / theirs
                 verdict = "" if row.meets(ratio) else "  outside the goal" if row.both_ways else "  over the goal"

@@ -79,11 +79,23 @@ void CPPEnrollObjectId::CheckNotInitialized() const {
   Require(!info_ && text_.empty(), kAlreadyInitialized);
 }
 
-// The first element is compared with nothing, so it may still be empty when it is added.
+// The first element is compared with nothing, so it may still be empty when it is added; then
+// every later Add fails with CERTSRV_E_PROPERTY_EMPTY until the page sets it. Any other element
+// had its identifier when it came, and an identifier once set stays.
 HRESULT CPPEnrollObjectIds::Add(const ObjectIdPtr& item) {
   return Guard([&] {
-    for (const ObjectIdPtr& held : items_) Require(!held->Is(item->GetValue()), NTE_EXISTS);
-    items_.push_back(item);
+    const auto append = [&] { items_.push_back(item); };
+    if (items_.empty()) {
+      firstIsIndexed_ = !item->IsEmpty();
+      if (!firstIsIndexed_) return append();
+      return oids_.Insert(item->GetValue(), append);
+    }
+    const std::string dotted = item->GetValue();
+    if (!firstIsIndexed_) {
+      oids_.Insert(items_.front()->GetValue(), [] {});
+      firstIsIndexed_ = true;
+    }
+    oids_.Insert(dotted, append);
   });
 }
 
