@@ -1,7 +1,7 @@
 #include "enrollment/object_id.h"
 
+#include "base/der.h"
 #include "keys/oid_info.h"
-#include "nvder/nvder.h"
 
 namespace Dedidav::PKI::Enroll {
 namespace {
@@ -53,7 +53,7 @@ HRESULT CPPEnrollObjectId::InitializeFromName(int) {
 HRESULT CPPEnrollObjectId::InitializeFromValue(const std::string& dotted) {
   return Guard([&] {
     CheckNotInitialized();
-    Require(Guard([&] { ASN1::toASN1OBJID(dotted); }) == S_OK, E_INVALIDARG);
+    Require(Guard([&] { Der::Oid(dotted); }) == S_OK, E_INVALIDARG);
     *this = CPPEnrollObjectId(dotted.c_str());
   });
 }
