@@ -52,13 +52,17 @@ SignerVerdict VerdictOf(const CadesVerificationInfoHolder& info) {
 // The library judges a signer by its SignerInfo and by what one call gives every signer alike: the
 // message, the content, the type and the additional store. A SignerInfo that the message repeats
 // byte for byte therefore gets the verdict of its first copy, and a message cannot make one call
-// judge the same signature and chain again for each copy.
+// judge the same signature and chain again for each copy. A message of one signer is not decoded
+// here, since its content may be large.
 class SignerVerdicts {
  public:
-  explicit SignerVerdicts(ByteView message) : message_(DecodeMessage(message)) {}
+  SignerVerdicts(ByteView message, std::size_t signers) {
+    if (signers > 1) message_ = DecodeMessage(message);
+  }
 
   template <class Verify>
-  const SignerVerdict& Of(DWORD index, Verify verify) {
+  SignerVerdict Of(DWORD index, Verify verify) {
+    if (!message_) return verify();
     Bytes signer = GetMessageParam(message_.get(), CMSG_ENCODED_SIGNER, index);
     if (const auto known = verdicts_.find(signer); known != verdicts_.end()) return known->second;
     return verdicts_.emplace(std::move(signer), verify()).first->second;
@@ -80,9 +84,9 @@ HRESULT CPPCadesNVSignedDataObject::VerifyCades(ByteView text, DWORD type, bool 
     ForgetWhatWasRead();
     const VerifyBlock block(type, *additionalStore_);
     HoldForVerification(text, detached);
-    SignerVerdicts verdicts(message_.bytes());
+    SignerVerdicts verdicts(message_.bytes(), records_.size());
     for (DWORD i = 0; i < records_.size(); ++i) {
-      const SignerVerdict& verdict =
+      const SignerVerdict verdict =
           verdicts.Of(i, [&] { return VerdictOf(VerifySigner(block.get(), i)); });
       records_[i] = verdict.record;
       CheckStatus(verdict.status);
@@ -101,7 +105,7 @@ HRESULT CPPCadesNVSignedDataObject::VerifyHash(const HashedDataPtr& hashed, Byte
     CRYPT_ALGORITHM_IDENTIFIER algorithm{};
     algorithm.pszObjId = const_cast<LPSTR>(HashAlgorithmToOid(hashed->algorithm()));
     const ByteView held = message_.bytes();
-    SignerVerdicts verdicts(held);
+    SignerVerdicts verdicts(held, records_.size());
     for (DWORD i = 0; i < records_.size(); ++i) {
       records_[i] =
           verdicts

@@ -89,11 +89,11 @@ Finding RevocationChecker::FromResponse(const Subject& subject, PCCRL_CONTEXT wr
 // Each candidate path asks about the same certificates, so a response is decoded once, when it is
 // first needed. A malformed one says nothing.
 OcspResponse* RevocationChecker::Decoded(PCCRL_CONTEXT wrapped) {
-  const auto [entry, added] = responses_.try_emplace(wrapped);
-  if (added) {
-    Guard([&] { entry->second = std::make_unique<OcspResponse>(*WrappedOcspResponse(wrapped)); });
-  }
-  return entry->second.get();
+  const auto known = responses_.find(wrapped);
+  if (known != responses_.end()) return known->second.get();
+  std::unique_ptr<OcspResponse>& decoded = responses_[wrapped];
+  Guard([&] { decoded = std::make_unique<OcspResponse>(*WrappedOcspResponse(wrapped)); });
+  return decoded.get();
 }
 
 // RFC 6960, 4.2.2.2.1. A responder cannot vouch for itself, so only CRLs count. One that names no
