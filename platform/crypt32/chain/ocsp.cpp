@@ -246,8 +246,8 @@ OcspVerdict OcspResponse::Check(X509* certificate, X509* issuer, const ChainTime
           verdict.status, StatusIn(OCSP_resp_get0(response_.get(), index), certificate, time));
     }
   }
-  if (verdict.status == Finding::kUnknown || HasUnknownCriticalExtension(response_.get()))
-    return {};
+  if (verdict.status == Finding::kUnknown) return {};
+  if (HasUnknownCriticalExtension(response_.get())) return {};
 
   X509* const signer = SignerFor(issuer, time);
   if (signer == nullptr) return {};
@@ -281,19 +281,17 @@ X509* OcspResponse::SignerFor(X509* issuer, const ChainTime& time) {
   return found.signer.get();
 }
 
-// The issuer, if the response names it, and then those of the response's certificates that it may
-// have certified for OCSP signing, kMaxResponderCandidates in all at most. What needs no signature
-// to be checked is checked first, so that no other certificate takes a try.
-std::vector<Ossl::Certificate> OcspResponse::CandidatesFor(X509* issuer, TimePoint when) const {
+// The issuer, if the response names it, and then those of the first certificates that name it as
+// their issuer which it may have certified for OCSP signing, kMaxResponderCandidates in all at
+// most.
+std::vector<Ossl::Certificate> OcspResponse::CandidatesFor(X509* issuer, TimePoint when) {
   std::vector<Ossl::Certificate> candidates;
   if (ResponderId(response_.get()).Names(issuer)) {
     Ossl::Check(X509_up_ref(issuer));
     candidates.emplace_back(issuer);
   }
-  const X509_NAME* const issuerName = X509_get_subject_name(issuer);
-  for (const ByteView encoded : responderCertificates_) {
+  for (const ByteView encoded : NamingIssuer(X509_get_subject_name(issuer))) {
     if (candidates.size() == kMaxResponderCandidates) break;
-    if (!NameIs(FieldsOf(encoded).issuer, issuerName)) continue;
     const BYTE* next = encoded.data();
     Ossl::Certificate candidate(d2i_X509(nullptr, &next, Size(encoded)));
     if (candidate && IssuerFits(X509_check_issued(issuer, candidate.get())) &&
@@ -302,6 +300,21 @@ std::vector<Ossl::Certificate> OcspResponse::CandidatesFor(X509* issuer, TimePoi
     }
   }
   return candidates;
+}
+
+// The candidate paths of a chain hold many certificates with one issuer's name: the renewed and
+// the cross-certified authority, and any that a message brings. They share the search.
+const std::vector<ByteView>& OcspResponse::NamingIssuer(const X509_NAME* name) {
+  const auto known = std::ranges::find_if(
+      named_, [&](const Named& named) { return X509_NAME_cmp(named.issuer.get(), name) == 0; });
+  if (known != named_.end()) return known->certificates;
+  Named& found = named_.emplace_back(
+      Named{Name(Ossl::Check(X509_NAME_dup(name), E_OUTOFMEMORY)), std::vector<ByteView>()});
+  for (const ByteView encoded : responderCertificates_) {
+    if (found.certificates.size() == kMaxResponderCandidates) break;
+    if (NameIs(FieldsOf(encoded).issuer, name)) found.certificates.push_back(encoded);
+  }
+  return found.certificates;
 }
 
 }  // namespace Dedidav::Platform
