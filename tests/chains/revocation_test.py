@@ -248,6 +248,32 @@ class Revocation(ChainScenario):
         }
         self.check({name: case(self.leaf(ocsp=service), [bits, 0]) for name, (bits, service) in responders.items()})
 
+    def test_a_responder_among_decoys(self):
+        """The reply carries certificates with the responder's key, certified elsewhere under its
+        name, before the responder's own: 1 MiB of them."""
+        responder, honest = self.responder()
+        stranger = Authority("Stranger")
+        public_key = self.profile.folder / "responder.pub"
+        public_key.write_bytes(openssl("pkey", "-in", responder.key, "-pubout"))
+        (self.profile.folder / "usage.cnf").write_text("[usage]\nextendedKeyUsage = OCSPSigning\n")
+        decoy = der.parse(openssl("x509", "-req", "-in", "-", "-CA", stranger.certificate, "-CAkey", stranger.key,
+                                  "-force_pubkey", public_key, "-extfile", self.profile.folder / "usage.cnf",
+                                  "-extensions", "usage", "-outform", "DER", input=stranger.request("Responder")))
+        count = ((1 << 20) - 4096) // len(decoy.der)
+
+        def crowded(request):
+            reply = der.parse(honest(request))
+            basic = der.parse(reply[1][0][1].content)
+            decoys = []
+            for number in range(count):
+                decoy[0].content[1].content = (0x4000000000000000 + number).to_bytes(8, "big")
+                decoys.append(der.parse(decoy.der))
+            basic[3][0].content[:0] = decoys
+            reply[1][0][1].content = basic.der
+            return reply.der
+
+        self.check({"after the decoys": case(self.leaf(ocsp=crowded), [0, 0])})
+
     def test_silent_server(self):
         leaf = self.leaf(ocsp=never_answers)
         start = time.monotonic()
