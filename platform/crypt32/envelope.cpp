@@ -3,7 +3,7 @@
 #include <gost_provider.h>
 
 #include "cms/signer_info.h"
-#include "crypt32/key_agreement.h"
+#include "crypt32/agree_recipient.h"
 #include "crypt32/signer_records.h"
 #include "provider/key_services.h"
 

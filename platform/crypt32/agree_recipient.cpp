@@ -1,4 +1,4 @@
-#include "crypt32/key_agreement.h"
+#include "crypt32/agree_recipient.h"
 
 #include <gost_provider.h>
 
