@@ -1,5 +1,6 @@
 #include "base/der.h"
 
+#include "base/call_budget.h"
 #include "base/file_time.h"
 #include "base/text.h"
 
@@ -23,6 +24,7 @@ Element ParseElement(ByteView input, int depth) {
   Require(depth < kMaxNesting, CRYPT_E_ASN1_CORRUPT);
   const std::optional<Header> header = ParseHeader(input);
   Require(header.has_value(), CRYPT_E_ASN1_EOD);
+  ChargeWork(Work::kDerByte, header->size);  // the content is charged by whoever reads it
   const ByteView body = input.subspan(header->size);
   if (const std::optional<std::size_t> length = header->length) {
     Require(*length <= body.size(), CRYPT_E_ASN1_EOD);

@@ -1,5 +1,7 @@
 #include "crypt32/chain/ocsp.h"
 
+#include "base/call_budget.h"
+
 namespace Dedidav::Platform {
 namespace {
 
@@ -56,6 +58,7 @@ X509* AuthorisedSigner(OCSP_BASICRESP* response, X509* issuer, const ChainTime& 
   X509_STORE_set_flags(store.get(), X509_V_FLAG_PARTIAL_CHAIN | X509_V_FLAG_NO_CHECK_TIME);
   const CertificateStack known = StackOf({&issuer, 1});
   X509* signer = nullptr;
+  ChargeWork(Work::kPublicKeyOperation);
   if (OCSP_basic_verify(response, known.get(), store.get(), OCSP_NOEXPLICIT) > 0) {
     OCSP_resp_get0_signer(response, &signer, known.get());
   }
@@ -113,6 +116,7 @@ OcspVerdict CheckAgainstOcsp(X509* certificate, X509* issuer, ByteView basicResp
   const auto response = Ossl::Parse<BasicResponse>(d2i_OCSP_BASICRESP, basicResponse);
   OcspVerdict verdict;
   for (int i = 0; i < OCSP_resp_count(response.get()); ++i) {
+    ChargeWork(Work::kCandidate);  // its CertID is computed and compared
     OCSP_SINGLERESP* const answer = OCSP_resp_get0(response.get(), i);
     if (IsAbout(answer, certificate, issuer)) {
       verdict.status = std::max(verdict.status, StatusIn(answer, certificate, time));

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "base/call_budget.h"
 #include "base/der.h"
 #include "crypt32/chain/verdict_memo.h"
 #include "crypt32/codec/codecs.h"
@@ -107,6 +108,7 @@ bool HasSoundOriginal(X509_STORE_CTX* context, const Path& path, std::size_t dep
     return false;
   }
   EVP_PKEY* const issuerKey = X509_get0_pubkey(sk_X509_value(chain, depth + 1));
+  ChargeWork(Work::kPublicKeyOperation);
   return issuerKey != nullptr &&
          X509_verify(ParsedCertificate(path[depth].certificate), issuerKey) > 0;
 }
@@ -162,6 +164,7 @@ void ValidateAtAnyTime(Path& path, X509Path parsed) {
   X509_STORE_CTX_set_verify_cb(context.get(), NoteError);
   Ossl::Check(X509_STORE_CTX_set_app_data(context.get(), &path));
 
+  ChargeWork(Work::kPublicKeyOperation, path.size());  // a signature over each, the anchor's too
   if (X509_verify_cert(context.get()) <= 0) path.front().errors |= CERT_TRUST_INVALID_EXTENSION;
   // Had OpenSSL linked the certificates in another way, its verdict would be about another path.
   if (!IsSamePath(X509_STORE_CTX_get0_chain(context.get()), parsed)) {
@@ -235,6 +238,7 @@ class PathSearch {
     const std::vector<X509*> parsed = ParsedPath(path);
     if (path.size() == kMaxPathLength || IsSelfSigned(parsed.back())) return {};
     std::vector<PCCERT_CONTEXT> issuers = sources_.Named(X509_get_issuer_name(parsed.back()));
+    ChargeWork(Work::kCandidate, issuers.size());
     std::erase_if(issuers, [&](PCCERT_CONTEXT candidate) {
       X509* const issuer = ParsedCertificate(candidate);
       const int fit = X509_check_issued(issuer, parsed.back());

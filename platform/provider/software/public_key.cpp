@@ -1,5 +1,6 @@
 #include "provider/software/public_key.h"
 
+#include "base/call_budget.h"
 #include "base/der.h"
 #include "provider/software/key_agreement.h"
 
@@ -37,6 +38,7 @@ Bytes PublicKey::Export(Key* wrappingKey, DWORD blobType) {
 DWORD PublicKey::SignatureSize() { return (Length() + 7) / 8; }
 
 void PublicKey::Verify(Hash& hash, ByteView signature) {
+  ChargeWork(Work::kPublicKeyOperation);
   const auto context = StartOperation(EVP_PKEY_verify_init, Parse().get(), SignedDigest(hash));
   Require(signature.size() == SignatureSize(), NTE_BAD_SIGNATURE);
   const Bytes bigEndian = Reversed(signature);

@@ -1,0 +1,40 @@
+"""A call's allowance of work: a trusted signature whose transforms multiply their cost is refused quickly
+with the quota error, while the same signature with one transform verifies."""
+
+from base64 import b64encode
+
+from signed_xml.fixture import *
+
+QUOTA = 0x80070718
+C14N = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315"
+XPATH = "http://www.w3.org/TR/1999/REC-xpath-19991116"
+RSA_SHA256 = "http://www.w3.org/2001/04/xmldsig-more#rsa-sha256"
+
+
+class WorkBudget(XmlSigning):
+    def signed(self, filters, elements=2000):
+        """A signature by signer rsa over an element of `elements` children, through `filters` XPath filters
+        that each keep every node. Written in canonical form, so that its digests are computed here."""
+        data = '<data Id="data">' + "<e></e>" * elements + "</data>"
+        digest = b64encode(hashlib.sha256(data.encode()).digest()).decode()
+        transforms = "".join(f'<ds:Transform Algorithm="{XPATH}"><ds:XPath>count(//*) &gt;= 0</ds:XPath>'
+                             "</ds:Transform>" for _ in range(filters))
+        signed_info = (f'<ds:SignedInfo><ds:CanonicalizationMethod Algorithm="{C14N}"></ds:CanonicalizationMethod>'
+                       f'<ds:SignatureMethod Algorithm="{RSA_SHA256}"></ds:SignatureMethod>'
+                       f'<ds:Reference URI="#data"><ds:Transforms>{transforms}</ds:Transforms>'
+                       f'<ds:DigestMethod Algorithm="{SHA256}"></ds:DigestMethod>'
+                       f"<ds:DigestValue>{digest}</ds:DigestValue></ds:Reference></ds:SignedInfo>")
+        canonical = signed_info.replace("<ds:SignedInfo>", f'<ds:SignedInfo xmlns:ds="{DSIG}">', 1).encode()
+        self.assertEqual(self.xmllint_c14n(canonical.decode(), "--c14n"), canonical)
+        signer = self.signers["rsa"]
+        self.write("signed-info", canonical)
+        value = b64encode(openssl("dgst", "-sha256", "-sign", signer.key, self.profile.folder / "signed-info"))
+        certificate = b64encode(signer.der).decode()
+        return (f'<doc>{data}<ds:Signature xmlns:ds="{DSIG}">{signed_info}'
+                f"<ds:SignatureValue>{value.decode()}</ds:SignatureValue><ds:KeyInfo><ds:X509Data>"
+                f"<ds:X509Certificate>{certificate}</ds:X509Certificate></ds:X509Data></ds:KeyInfo>"
+                "</ds:Signature></doc>")
+
+    def test_filters_that_multiply_their_cost_meet_the_allowance(self):
+        verdicts = self.verify([self.signed(1), self.signed(200)])
+        self.assertEqual(verdicts, [(VALID, ["rsa:true"]), (QUOTA, ["rsa:false"])])
