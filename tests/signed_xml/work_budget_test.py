@@ -1,7 +1,15 @@
-"""A call's allowance of work: a trusted signature whose transforms multiply their cost is refused quickly
-with the quota error, while the same signature with one transform verifies."""
+"""A call's allowance of work: a trusted signature whose transforms multiply their cost, or whose key
+information makes each key tried cost a thousand verifications, is refused quickly with the quota error, while
+the same signature with one transform verifies."""
 
+import datetime
+import secrets
 from base64 import b64encode
+
+from cryptography import x509
+from cryptography.hazmat.primitives import hashes, serialization
+from cryptography.hazmat.primitives.asymmetric import rsa
+from cryptography.x509.oid import NameOID
 
 from signed_xml.fixture import *
 
@@ -35,6 +43,22 @@ class WorkBudget(XmlSigning):
                 f"<ds:X509Certificate>{certificate}</ds:X509Certificate></ds:X509Data></ds:KeyInfo>"
                 "</ds:Signature></doc>")
 
-    def test_filters_that_multiply_their_cost_meet_the_allowance(self):
-        verdicts = self.verify([self.signed(1), self.signed(200)])
-        self.assertEqual(verdicts, [(VALID, ["rsa:true"]), (QUOTA, ["rsa:false"])])
+    @staticmethod
+    def slow_keys(count):
+        """Self-signed certificates of RSA keys with public exponents of 2,047 bits."""
+        signing = rsa.generate_private_key(public_exponent=65537, key_size=2048)
+        modulus = rsa.generate_private_key(public_exponent=65537, key_size=2048).public_key().public_numbers().n
+        now = datetime.datetime.now(datetime.timezone.utc)
+        for serial in range(1, count + 1):
+            key = rsa.RSAPublicNumbers(secrets.randbits(2047) | 1 << 2046 | 1, modulus).public_key()
+            name = x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, f"slow {serial}")])
+            yield (x509.CertificateBuilder().subject_name(name).issuer_name(name).public_key(key)
+                   .serial_number(serial).not_valid_before(now).not_valid_after(now + datetime.timedelta(days=1))
+                   .sign(signing, hashes.SHA256()).public_bytes(serialization.Encoding.DER))
+
+    def test_work_that_multiplies_meets_the_allowance(self):
+        signer = f"<ds:X509Certificate>{b64encode(self.signers['rsa'].der).decode()}"
+        slow = "".join(f"<ds:X509Certificate>{b64encode(der).decode()}</ds:X509Certificate>"
+                       for der in self.slow_keys(500))
+        verdicts = self.verify([self.signed(1), self.signed(200), self.signed(1).replace(signer, slow + signer)])
+        self.assertEqual(verdicts, [(VALID, ["rsa:true"]), (QUOTA, ["rsa:false"]), (QUOTA, ["slow 1:false"])])
