@@ -20,11 +20,15 @@ constexpr std::size_t kMaxOidSize = 1024;
 // linear time.
 constexpr std::size_t kMaxArcSize = 24;
 
+// What reading one element costs beyond its header, in DER bytes: its views, and the copies that
+// the walkers above make of them. Its content is charged by whoever reads that.
+constexpr std::size_t kElementCost = 16;
+
 Element ParseElement(ByteView input, int depth) {
   Require(depth < kMaxNesting, CRYPT_E_ASN1_CORRUPT);
   const std::optional<Header> header = ParseHeader(input);
   Require(header.has_value(), CRYPT_E_ASN1_EOD);
-  ChargeWork(Work::kDerByte, header->size);  // the content is charged by whoever reads it
+  ChargeWork(Work::kDerByte, header->size + kElementCost);
   const ByteView body = input.subspan(header->size);
   if (const std::optional<std::size_t> length = header->length) {
     Require(*length <= body.size(), CRYPT_E_ASN1_EOD);
