@@ -55,7 +55,7 @@ constexpr std::array<WorkWeight, 7> kWorkWeights{{
      "namespaces, and escapes text"},
     {Work::kDerByte, 4,
      "a byte that a DER decoder reads: OpenSSL's template decoder allocates and copies its "
-     "structures as it goes; our reader is charged its headers"},
+     "structures as it goes; our reader is charged its headers and a fixed cost for each element"},
     {Work::kXPathStep, 8,
      "one operation of the XPath evaluator: a node visited, a node-set merged, a value compared"},
     {Work::kCandidate, 1 << 12,
