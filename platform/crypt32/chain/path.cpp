@@ -108,7 +108,6 @@ bool HasSoundOriginal(X509_STORE_CTX* context, const Path& path, std::size_t dep
     return false;
   }
   EVP_PKEY* const issuerKey = X509_get0_pubkey(sk_X509_value(chain, depth + 1));
-  ChargeWork(Work::kPublicKeyOperation);
   return issuerKey != nullptr &&
          X509_verify(ParsedCertificate(path[depth].certificate), issuerKey) > 0;
 }
@@ -164,7 +163,12 @@ void ValidateAtAnyTime(Path& path, X509Path parsed) {
   X509_STORE_CTX_set_verify_cb(context.get(), NoteError);
   Ossl::Check(X509_STORE_CTX_set_app_data(context.get(), &path));
 
-  ChargeWork(Work::kPublicKeyOperation, path.size());  // a signature over each, the anchor's too
+  // A signature over each, the anchor's too, and again over the original of each completed one:
+  // charged before, since OpenSSL's callback must not throw.
+  ChargeWork(Work::kPublicKeyOperation,
+             path.size() + std::ranges::count_if(path, [](const PathElement& element) {
+               return element.completed != nullptr;
+             }));
   if (X509_verify_cert(context.get()) <= 0) path.front().errors |= CERT_TRUST_INVALID_EXTENSION;
   // Had OpenSSL linked the certificates in another way, its verdict would be about another path.
   if (!IsSamePath(X509_STORE_CTX_get0_chain(context.get()), parsed)) {
