@@ -1,6 +1,7 @@
-"""A call's allowance of work: a trusted signature whose transforms multiply their cost, or whose key
-information makes each key tried cost a thousand verifications, is refused quickly with the quota error, while
-the same signature with one transform verifies."""
+"""A call's allowance of work: a trusted signature whose transforms multiply their cost, whose references
+select one large element again and again, or whose key information makes each key tried cost a hundred
+verifications, is refused quickly with the quota error, while the same signature with one transform or a few
+references verifies."""
 
 import datetime
 import secrets
@@ -20,18 +21,20 @@ RSA_SHA256 = "http://www.w3.org/2001/04/xmldsig-more#rsa-sha256"
 
 
 class WorkBudget(XmlSigning):
-    def signed(self, filters, elements=2000):
-        """A signature by signer rsa over an element of `elements` children, through `filters` XPath filters
-        that each keep every node. Written in canonical form, so that its digests are computed here."""
-        data = '<data Id="data">' + "<e></e>" * elements + "</data>"
+    def signed(self, filters, elements=2000, references=1, text=""):
+        """A signature by signer rsa over an element of `text` and `elements` children, through `references`
+        References that each have `filters` XPath filters, which keep every node. Written in canonical form, so
+        that its digests are computed here."""
+        data = f'<data Id="data">{text}' + "<e></e>" * elements + "</data>"
         digest = b64encode(hashlib.sha256(data.encode()).digest()).decode()
         transforms = "".join(f'<ds:Transform Algorithm="{XPATH}"><ds:XPath>count(//*) &gt;= 0</ds:XPath>'
                              "</ds:Transform>" for _ in range(filters))
+        reference = (f'<ds:Reference URI="#data">{transforms and f"<ds:Transforms>{transforms}</ds:Transforms>"}'
+                     f'<ds:DigestMethod Algorithm="{SHA256}"></ds:DigestMethod>'
+                     f"<ds:DigestValue>{digest}</ds:DigestValue></ds:Reference>")
         signed_info = (f'<ds:SignedInfo><ds:CanonicalizationMethod Algorithm="{C14N}"></ds:CanonicalizationMethod>'
                        f'<ds:SignatureMethod Algorithm="{RSA_SHA256}"></ds:SignatureMethod>'
-                       f'<ds:Reference URI="#data"><ds:Transforms>{transforms}</ds:Transforms>'
-                       f'<ds:DigestMethod Algorithm="{SHA256}"></ds:DigestMethod>'
-                       f"<ds:DigestValue>{digest}</ds:DigestValue></ds:Reference></ds:SignedInfo>")
+                       f"{reference * references}</ds:SignedInfo>")
         canonical = signed_info.replace("<ds:SignedInfo>", f'<ds:SignedInfo xmlns:ds="{DSIG}">', 1).encode()
         self.assertEqual(self.xmllint_c14n(canonical.decode(), "--c14n"), canonical)
         signer = self.signers["rsa"]
@@ -60,5 +63,8 @@ class WorkBudget(XmlSigning):
         signer = f"<ds:X509Certificate>{b64encode(self.signers['rsa'].der).decode()}"
         slow = "".join(f"<ds:X509Certificate>{b64encode(der).decode()}</ds:X509Certificate>"
                        for der in self.slow_keys(500))
-        verdicts = self.verify([self.signed(1), self.signed(200), self.signed(1).replace(signer, slow + signer)])
-        self.assertEqual(verdicts, [(VALID, ["rsa:true"]), (QUOTA, ["rsa:false"]), (QUOTA, ["slow 1:false"])])
+        text = "x" * (9 << 20)
+        verdicts = self.verify([self.signed(1), self.signed(200), self.signed(1).replace(signer, slow + signer),
+                                self.signed(0, 0, 3, text), self.signed(0, 0, 1000, text)])
+        self.assertEqual(verdicts, [(VALID, ["rsa:true"]), (QUOTA, ["rsa:false"]), (QUOTA, ["slow 1:false"]),
+                                    (VALID, ["rsa:true"]), (QUOTA, ["rsa:false"])])
