@@ -15,9 +15,11 @@ namespace Dedidav::Xml {
 namespace {
 
 using XPathResultHandle = Handle<xmlXPathObjectPtr, Closers::XPathResult>;
+void FreeParserContext(xmlParserCtxtPtr context) { Libxml2().xmlFreeParserCtxt(context); }
+using ParserContextHandle = Handle<xmlParserCtxtPtr, FreeParserContext>;
 
 // Never the network, never a message on the caller's standard error, and no limit relaxed. Without
-// XML_PARSE_NOENT nor XML_PARSE_DTDLOAD no entity and no external subset is loaded.
+// XML_PARSE_NOENT no entity is loaded.
 constexpr int kBaseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 // How much text the entities of a document may add to it.
@@ -27,13 +29,19 @@ constexpr std::size_t kMaxExpansion = std::size_t{1} << 20;
 // its own in the thousands, which a browser thread's stack need not survive.
 constexpr int kMaxXPathNesting = 64;
 
+// The parser loads an external subset from the SAX handler that it calls where the DOCTYPE ends,
+// whenever an option asks for what a DTD gives (XML_PARSE_DTDATTR among them), and from a file
+// despite XML_PARSE_NONET. Without that handler no external subset is ever read, and the internal
+// subset alone gives the document its defaults and IDs, as a browser reads it.
 DocumentHandle Parse(ByteView text, int options) {
   Require(text.size() <= std::size_t{INT_MAX}, NTE_BAD_DATA);
+  const ParserContextHandle context(Check(Libxml2().xmlNewParserCtxt()));
+  context->sax->externalSubset = nullptr;
   // The parser's own errors are off by its options, but not those of converting the encoding.
   const QuietErrors quiet;
-  DocumentHandle document(Libxml2().xmlReadMemory(reinterpret_cast<const char*>(text.data()),
-                                                  static_cast<int>(text.size()), nullptr, nullptr,
-                                                  options));
+  DocumentHandle document(
+      Libxml2().xmlCtxtReadMemory(context.get(), reinterpret_cast<const char*>(text.data()),
+                                  static_cast<int>(text.size()), nullptr, nullptr, options));
   Require(document && Libxml2().xmlDocGetRootElement(document.get()) != nullptr, NTE_BAD_DATA);
   document->_private = new CanonicalAllowance;
   return document;
@@ -115,7 +123,8 @@ std::size_t ExpandedSize(xmlDocPtr document, Expansion& expansion) {
 }
 
 // What the internal subset asks of a second parse: to replace entities, which must all be internal,
-// and to add the attributes to which it gives defaults, as the canonical forms have them.
+// and to add the attributes to which it gives defaults, as the canonical forms and every reader of
+// the document have them, whether or not it names an external subset.
 int FurtherOptions(xmlDocPtr document) {
   const xmlDtdPtr subset = document->intSubset;
   if (subset == nullptr) return 0;
@@ -131,23 +140,35 @@ int FurtherOptions(xmlDocPtr document) {
       options |= XML_PARSE_DTDATTR;
     }
   }
-  // Either option makes the parser read an external subset. Without the defaults, a signature over
-  // them does not verify; without its entities, a document cannot be read at all.
-  if (subset->ExternalID != nullptr || subset->SystemID != nullptr) {
-    Require((options & XML_PARSE_NOENT) == 0, NTE_BAD_DATA);
-    return 0;
-  }
+  // The external subset is never read (see Parse); a reader that reads it may find entities there
+  // that the internal ones refer to, so that the two would not read the same text.
+  const bool external = subset->ExternalID != nullptr || subset->SystemID != nullptr;
+  Require(!external || (options & XML_PARSE_NOENT) == 0, NTE_BAD_DATA);
   return options;
+}
+
+// The WS-Security utility namespace, whose Id names the parts of a message that its signature
+// covers.
+constexpr char kWsuNamespace[] =
+    "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd";
+
+// The attributes that name an element: those that signatures use by custom, and those that a reader
+// of the document takes for IDs: xml:id, and what the internal subset declares of type ID. These
+// are asked of the declarations, not of the parser's table of IDs, which holds only the first
+// element of each name.
+bool IsId(xmlAttrPtr attribute) {
+  const std::string_view name = reinterpret_cast<const char*>(attribute->name);
+  if (attribute->ns == nullptr && (name == "Id" || name == "ID" || name == "id")) return true;
+  if (attribute->ns != nullptr && name == "Id" &&
+      Libxml2().xmlStrEqual(attribute->ns->href, X(kWsuNamespace))) {
+    return true;
+  }
+  return Libxml2().xmlIsID(attribute->doc, attribute->parent, attribute) != 0;
 }
 
 void AddIfMatches(xmlNodePtr element, std::string_view id, std::vector<xmlNodePtr>& found) {
   for (xmlAttrPtr attribute = element->properties; attribute; attribute = attribute->next) {
-    const std::string_view name = reinterpret_cast<const char*>(attribute->name);
-    const bool isId =
-        attribute->ns == nullptr
-            ? (name == "Id" || name == "ID" || name == "id")
-            : (name == "id" && Libxml2().xmlStrEqual(attribute->ns->href, XML_XML_NAMESPACE));
-    if (isId && TextOf(reinterpret_cast<xmlNodePtr>(attribute)) == id) {
+    if (IsId(attribute) && TextOf(reinterpret_cast<xmlNodePtr>(attribute)) == id) {
       found.push_back(element);
       return;
     }

@@ -61,10 +61,11 @@ constexpr char kXadesNamespace[] = "http://uri.etsi.org/01903/v1.3.2#";
 // and the validation data of stamps.
 constexpr char kXades141Namespace[] = "http://uri.etsi.org/01903/v1.4.1#";
 
-// NTE_BAD_DATA for a text that is not a well-formed document, declares an external entity or
-// expands its entities too far. Internal entities are replaced by their text and attributes that
-// the internal subset gives defaults are added, as the canonical forms demand; nothing outside the
-// text is read.
+// NTE_BAD_DATA for a text that is not a well-formed document, declares an external entity, declares
+// entities beside an external subset or expands its entities too far. Internal entities are
+// replaced by their text and attributes that the internal subset gives defaults are added, as the
+// canonical forms demand, whether or not an external subset is named; nothing outside the text is
+// read.
 DocumentHandle ParseDocument(ByteView text);
 
 // The text of the whole document, in its own encoding, else UTF-8, with an XML declaration only
@@ -79,8 +80,9 @@ bool HasDeclaration(ByteView text);
 // prefixes "ds" and "xades" may be used.
 std::vector<xmlNodePtr> SelectElements(xmlDocPtr document, std::string_view xpath);
 
-// The one element whose Id, ID, id or xml:id is `id`. CRYPT_E_NOT_FOUND when there is none,
-// CRYPT_E_EXISTS when there are several: a reference must not be able to mean two elements.
+// The one element whose Id, ID, id, xml:id, wsu:Id or attribute that the internal subset declares
+// of type ID is `id`. CRYPT_E_NOT_FOUND when there is none, CRYPT_E_EXISTS when there are several:
+// a reference must not be able to mean two elements.
 xmlNodePtr ElementById(xmlDocPtr document, std::string_view id);
 
 bool Is(const xmlNode* node, const char* name, const char* ns = kDsigNamespace);

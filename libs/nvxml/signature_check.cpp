@@ -40,15 +40,14 @@ class Examination {
                     Base64Of(Child(reference, "DigestValue"))),
               CRYPT_E_HASH_VALUE);
     }
-    CheckProperties(document_, signature_, verdict_.certificate.get(), store_.get());
+    CheckProperties(document_, signature_, verdict_.certificate.get(), store_.get(),
+                    verdict_.times);
     std::vector<NodeSet> covered;
     covered.reserve(references.size());
     for (const xmlNodePtr reference : references) {
       covered.push_back(CoveredNodes(document_, reference, signature_));
     }
-    for (const xmlNodePtr object : Children(signature_, "Object")) {
-      Require(IsProperties(object) || IsCovered(object, covered), NTE_BAD_DATA);
-    }
+    Require(HoldsOnlyWhatIsRead(signature_, covered), NTE_BAD_DATA);
   }
 
  private:
@@ -66,12 +65,56 @@ class Examination {
     return true;
   }
 
+  // No reference covers the Signature itself (the enveloped transform leaves all of it out), yet a
+  // page reads what stands in it as it reads the rest of the document. So it may hold only what
+  // verifying it reads: SignedInfo, which is signed; the SignatureValue; one KeyInfo, which offers
+  // the certificates that the chain judges; and Objects that references cover, or the qualifying
+  // properties.
+  static bool HoldsOnlyWhatIsRead(const xmlNode* signature, const std::vector<NodeSet>& covered) {
+    std::size_t keyInfos = 0;
+    return HoldsOnly(signature, [&](const xmlNode* child) {
+      if (Is(child, "SignedInfo")) return true;
+      if (Is(child, "SignatureValue")) return HoldsOnlyText(child);
+      if (Is(child, "KeyInfo")) return ++keyInfos == 1 && HoldsOnly(child, IsKeyDescription);
+      return Is(child, "Object") && (IsProperties(child) || IsCovered(child, covered));
+    });
+  }
+
+  // The certificates, which are read, with what other programs write of them beside (names, a key
+  // identifier, CRLs); a key's name; a key's value. Each holds only text, or elements of the
+  // signature's namespace and their text.
+  static bool IsKeyDescription(const xmlNode* description) {
+    if (Is(description, "X509Data")) {
+      return HoldsOnly(description, [](const xmlNode* item) {
+        if (Is(item, "X509IssuerSerial")) {
+          return HoldsOnly(item, [](const xmlNode* part) {
+            return (Is(part, "X509IssuerName") || Is(part, "X509SerialNumber")) &&
+                   HoldsOnlyText(part);
+          });
+        }
+        return (Is(item, "X509Certificate") || Is(item, "X509SubjectName") || Is(item, "X509SKI") ||
+                Is(item, "X509CRL")) &&
+               HoldsOnlyText(item);
+      });
+    }
+    return (Is(description, "KeyName") && HoldsOnlyText(description)) ||
+           (Is(description, "KeyValue") && HoldsOnlyElementsOf(description, {kDsigNamespace}));
+  }
+
+  static bool HoldsOnlyText(const xmlNode* parent) {
+    for (xmlNodePtr child = parent->children; child != nullptr; child = child->next) {
+      if (child->type != XML_TEXT_NODE && child->type != XML_CDATA_SECTION_NODE) return false;
+    }
+    return true;
+  }
+
   // A page that shows the document shows what is in every Object, so all of it must be signed: the
   // Object itself, or each thing in it, as a reference to an element of its content covers it.
-  static bool IsCovered(xmlNodePtr object, const std::vector<NodeSet>& references) {
-    const auto covered = [&](xmlNodePtr node) {
-      return std::ranges::any_of(references,
-                                 [&](const NodeSet& nodes) { return nodes.Contains(node); });
+  static bool IsCovered(const xmlNode* object, const std::vector<NodeSet>& references) {
+    const auto covered = [&](const xmlNode* node) {
+      return std::ranges::any_of(references, [&](const NodeSet& nodes) {
+        return nodes.Contains(const_cast<xmlNodePtr>(node));
+      });
     };
     return covered(object) || HoldsOnly(object, covered);
   }
@@ -97,29 +140,29 @@ class Examination {
             Is(list, "UnsignedDataObjectProperties", kXadesNamespace)) &&
            HoldsOnly(list, [](const xmlNode* property) {
              return IsElementIn(property, {kXadesNamespace, kXades141Namespace}) &&
-                    HoldsOnlyPropertyValues(property);
+                    HoldsOnlyElementsOf(property,
+                                        {kXadesNamespace, kXades141Namespace, kDsigNamespace});
            });
   }
 
   // Beneath a property are its values: text, and elements of the properties' namespaces or of the
-  // signature's own (digests, issuer names, a counter signature). A page reads all of it as the
-  // signature's, so an element of another namespace, a comment or a processing instruction there
-  // would be content that nothing vouches for. The walk keeps no stack, so no nesting can exhaust
-  // the thread's.
-  static bool HoldsOnlyPropertyValues(const xmlNode* property) {
-    const xmlNode* node = property->children;
+  // signature's own (digests, issuer names, a counter signature); beneath a key's description, text
+  // and elements of the signature's namespace. A page reads all of it as the signature's, so an
+  // element of another namespace, a comment or a processing instruction there would be content that
+  // nothing vouches for. The walk keeps no stack, so no nesting can exhaust the thread's.
+  static bool HoldsOnlyElementsOf(const xmlNode* top,
+                                  std::initializer_list<const char*> namespaces) {
+    const xmlNode* node = top->children;
     while (node != nullptr) {
       const bool isText = node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE;
-      if (!isText && !IsElementIn(node, {kXadesNamespace, kXades141Namespace, kDsigNamespace})) {
-        return false;
-      }
+      if (!isText && !IsElementIn(node, namespaces)) return false;
       if (node->type == XML_ELEMENT_NODE && node->children != nullptr) {
         node = node->children;
         continue;
       }
       while (node->next == nullptr) {
         node = node->parent;
-        if (node == property) return true;
+        if (node == top) return true;
       }
       node = node->next;
     }

@@ -5,12 +5,14 @@
 
 #include "base/crypt_handles.h"
 #include "nvxml/document.h"
+#include "nvxml/properties.h"
 
 namespace Dedidav::Xml {
 
 struct SignatureVerdict {
   HRESULT status = E_FAIL;
   CertHandle certificate;  // the signer's, once it is known, whatever fails later
+  SignatureTimes times;
 };
 
 // What the chains of the signers of one call came to: each chain, with its revocation, is built
@@ -25,9 +27,10 @@ class TrustVerdicts {
 };
 
 // Checks the signature value, the signer's chain with revocation, every reference, the properties
-// and stamps, and that each Object of the signature is covered, in this order; the first failure
-// is the status. What a document holds is digested only for a signer who is trusted, so that an
-// untrusted one costs no more than its SignedInfo.
+// and stamps, and that the signature holds nothing but its parts, a KeyInfo of key descriptions
+// and Objects that are covered, in this order; the first failure is the status. What a document
+// holds is digested only for a signer who is trusted, so that an untrusted one costs no more than
+// its SignedInfo.
 SignatureVerdict CheckSignature(xmlDocPtr document, xmlNodePtr signature, TrustVerdicts& trust);
 
 // The certificates of the signature's KeyInfo, in a store of their own.

@@ -7,6 +7,7 @@
 #include <libxml/globals.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/valid.h>
 #include <libxml/xmlsave.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
@@ -21,23 +22,26 @@ struct XmlLibrary {
   LIBRARY_SYMBOL(xmlAddNextSibling);
   LIBRARY_SYMBOL(xmlAddPrevSibling);
   LIBRARY_SYMBOL(xmlC14NExecute);
+  LIBRARY_SYMBOL(xmlCtxtReadMemory);
   LIBRARY_SYMBOL(xmlDocGetRootElement);
   LIBRARY_SYMBOL(xmlDocSetRootElement);
   LIBRARY_SYMBOL(xmlFreeDoc);
   LIBRARY_SYMBOL(xmlFreeDtd);
   LIBRARY_SYMBOL(xmlFreeNode);
+  LIBRARY_SYMBOL(xmlFreeParserCtxt);
   LIBRARY_SYMBOL(xmlGetDocEntity);
   LIBRARY_SYMBOL(xmlGetNsList);
   LIBRARY_SYMBOL(xmlGetNoNsProp);
+  LIBRARY_SYMBOL(xmlIsID);
   LIBRARY_SYMBOL(xmlNewDoc);
   LIBRARY_SYMBOL(xmlNewDocNode);
   LIBRARY_SYMBOL(xmlNewNs);
+  LIBRARY_SYMBOL(xmlNewParserCtxt);
   LIBRARY_SYMBOL(xmlNewTextChild);
   LIBRARY_SYMBOL(xmlNodeGetContent);
   LIBRARY_SYMBOL(xmlNodeSetContent);
   LIBRARY_SYMBOL(xmlOutputBufferClose);
   LIBRARY_SYMBOL(xmlOutputBufferCreateIO);
-  LIBRARY_SYMBOL(xmlReadMemory);
   LIBRARY_SYMBOL(xmlSaveClose);
   LIBRARY_SYMBOL(xmlSaveDoc);
   LIBRARY_SYMBOL(xmlSaveToIO);

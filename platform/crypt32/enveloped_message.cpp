@@ -722,13 +722,7 @@ void EnvelopedDecoder::Control(DWORD control, const void* argument) {
   if (control == CMSG_CTRL_KEY_TRANS_DECRYPT) {
     const auto& parameters = *static_cast<const CMSG_CTRL_KEY_TRANS_DECRYPT_PARA*>(argument);
     Require(parameters.cbSize >= sizeof parameters, E_INVALIDARG);
-    const std::size_t recipient = parameters.dwRecipientIndex;
-    return DecryptWith(
-        [&] {
-          return std::make_unique<ContentDecryptor>(
-              envelope_, recipient, PrivateKeyOf(parameters.hCryptProv, parameters.dwKeySpec));
-        },
-        recipient);
+    return DecryptWith([&] { return TransportDecryptor(parameters); }, parameters.dwRecipientIndex);
   }
   Require(control == CMSG_CTRL_KEY_AGREE_DECRYPT, CRYPT_E_CONTROL_TYPE);
   const auto& parameters = *static_cast<const CMSG_CTRL_KEY_AGREE_DECRYPT_PARA*>(argument);
@@ -753,12 +747,55 @@ std::unique_ptr<ContentDecryptor> EnvelopedDecoder::AgreedDecryptor(
   const SecretBytes key =
       AgreedContentKey(recipient, parameters.dwRecipientEncryptedKeyIndex, originatorKeyInfo,
                        parameters.hCryptProv, parameters.dwKeySpec);
-  const Bytes encryptedData = Der::Sequence(
+  return std::make_unique<ContentDecryptor>(EncryptedData(), key);
+}
+
+// rsaEncryption is opened here rather than by OpenSSL, whose PKCS #1 v1.5 fails on bad padding at
+// once, and leaves a key of a wrong length to the cipher: from what the page saw, it could tell
+// which blocks it chose were well padded. Here every block gives a key of the cipher's length,
+// which goes on to the content (RFC 3218, 2.3), so that any bad block fails as a wrong key does.
+// GOST R 34.10 key transport, and RSAES-OAEP, whose check fails alike for any bad block, stay
+// with OpenSSL.
+// KeyTransRecipientInfo ::= SEQUENCE { version CMSVersion, rid RecipientIdentifier,
+//   keyEncryptionAlgorithm AlgorithmIdentifier, encryptedKey OCTET STRING }
+std::unique_ptr<ContentDecryptor> EnvelopedDecoder::TransportDecryptor(
+    const CMSG_CTRL_KEY_TRANS_DECRYPT_PARA& parameters) const {
+  const std::size_t index = parameters.dwRecipientIndex;
+  const ByteView encoded = Recipient(index);
+  Require(encoded.front() == Der::kSequence, CRYPT_E_CONTROL_TYPE);
+  Der::Reader fields = Der::Reader(encoded).Enter();
+  fields.ReadInteger();
+  Cms::ReadSignerId(fields);
+  if (Cms::ReadAlgorithm(fields).oid != szOID_RSA_RSA) {
+    return std::make_unique<ContentDecryptor>(
+        envelope_, index, PrivateKeyOf(parameters.hCryptProv, parameters.dwKeySpec));
+  }
+  const SecretBytes key = UnwrapTransportedKey(parameters.hCryptProv, parameters.dwKeySpec,
+                                               fields.ReadOctets(), ContentKeySize());
+  return std::make_unique<ContentDecryptor>(EncryptedData(), key);
+}
+
+// EncryptedData ::= SEQUENCE { version CMSVersion, encryptedContentInfo,
+//   unprotectedAttrs [1] IMPLICIT OPTIONAL }, with the placeholder of the MAC where the cipher has
+//   one.
+Bytes EnvelopedDecoder::EncryptedData() const {
+  return Der::Sequence(
       {Der::Oid(kEncryptedData),
        Der::Encode(Der::Context(0),
                    Der::Sequence({Der::Integer(mac_.empty() ? 0 : kEncryptedDataVersion),
                                   encryptedContent_, mac_}))});
-  return std::make_unique<ContentDecryptor>(encryptedData, key);
+}
+
+// The key length of the content's cipher, which the key transport must give. Each cipher that
+// opens here (GOST's, AES, 3DES) has one key length. One that OpenSSL lacks fails as it would
+// when the content starts.
+std::size_t EnvelopedDecoder::ContentKeySize() const {
+  Der::Reader fields = Der::Reader(encryptedContent_).Enter();
+  fields.ReadOid();
+  const Cms::Algorithm algorithm = Cms::ReadAlgorithm(fields);
+  const EVP_CIPHER* const cipher = EVP_get_cipherbynid(Ossl::NidOf(algorithm.oid.c_str()));
+  Require(cipher != nullptr, NTE_BAD_DATA);
+  return std::size_t(EVP_CIPHER_get_key_length(cipher));
 }
 
 // What came before the key is decrypted at once; the rest as it comes.

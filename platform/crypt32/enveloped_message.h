@@ -107,8 +107,13 @@ class EnvelopedDecoder : public MessageBody {
   ByteView Unread() const { return ByteView(buffer_).subspan(read_); }
   void Consume(std::size_t size);
   void Deliver(ByteView ciphertext);
+  std::unique_ptr<ContentDecryptor> TransportDecryptor(
+      const CMSG_CTRL_KEY_TRANS_DECRYPT_PARA& parameters) const;
   std::unique_ptr<ContentDecryptor> AgreedDecryptor(
       const CMSG_CTRL_KEY_AGREE_DECRYPT_PARA& parameters) const;
+  // The message as an EncryptedData ContentInfo, for a content key found here.
+  Bytes EncryptedData() const;
+  std::size_t ContentKeySize() const;
   void DecryptWith(const std::function<std::unique_ptr<ContentDecryptor>()>& make,
                    std::size_t recipient);
 

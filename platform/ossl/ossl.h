@@ -71,6 +71,16 @@ Holder Parse(Parser parse, ByteView der, HRESULT otherwise = CRYPT_E_ASN1_BADTAG
   return Holder(Check(parse(nullptr, &next, static_cast<long>(der.size())), otherwise));
 }
 
+// As Parse, and bytes after the element are refused with `otherwise` as well.
+template <class Holder, class Parser>
+Holder ParseWhole(Parser parse, ByteView der, HRESULT otherwise = CRYPT_E_ASN1_BADTAG) {
+  Start();
+  const BYTE* next = der.data();
+  Holder parsed(Check(parse(nullptr, &next, static_cast<long>(der.size())), otherwise));
+  Require(next == der.data() + der.size(), otherwise);
+  return parsed;
+}
+
 // Serialize(i2d_X509, certificate.get())
 template <class Buffer = Bytes, class Writer, class T>
 Buffer Serialize(Writer write, T* object) {

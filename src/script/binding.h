@@ -41,6 +41,15 @@ constexpr bool kIsA = false;
 template <class T, template <class> class Template>
 constexpr bool kIsA<Template<T>, Template> = true;
 
+// The integer that stands for a number or an enumeration.
+template <class T>
+using IntegerOf = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>,
+                                              std::type_identity<T>>::type;
+
+// A parameter of 32 unsigned bits, such as a DWORD of flags.
+template <class T>
+concept UnsignedWord = sizeof(T) == sizeof(DWORD) && std::is_unsigned_v<IntegerOf<T>>;
+
 template <class T>
 T FromScript(NPP npp, const NPVariant& value) {
   if constexpr (OneOf<T, NPVariant>) {
@@ -53,6 +62,8 @@ T FromScript(NPP npp, const NPVariant& value) {
     return NPVariantToEncodingType(value);
   } else if constexpr (OneOf<T, ContentEncoding>) {
     return NPVariantToContentEncoding(value);
+  } else if constexpr (UnsignedWord<T>) {
+    return static_cast<T>(NPVariantToDword(value));
   } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
     return static_cast<T>(NPVariantToInt(value));
   } else if constexpr (OneOf<T, std::string_view, std::string>) {

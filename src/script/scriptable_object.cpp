@@ -100,6 +100,10 @@ bool EnumerateSlot(NPObject* header, NPIdentifier** array, std::uint32_t* count)
 
 }  // namespace
 
+bool ScriptableObject::InvokeDefault(Arguments, OwnedVariant&) { Throw(E_NOTIMPL); }
+
+bool ScriptableObject::Construct(Arguments, OwnedVariant&) { Throw(E_NOTIMPL); }
+
 ScriptableClass::ScriptableClass()
     : NPClass{.structVersion = NP_CLASS_STRUCT_VERSION,
               .allocate = Allocate,

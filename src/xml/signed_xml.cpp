@@ -10,6 +10,10 @@ namespace {
 // Bit 0 of SignatureOptions.
 constexpr DWORD kCompatibleOption = 0x1;
 
+std::optional<FILETIME> TimeAt(const FILETIME* time) {
+  return time == nullptr ? std::nullopt : std::optional<FILETIME>(*time);
+}
+
 // Null for an empty text: the library then chooses.
 LPCSTR TextOrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
@@ -76,6 +80,7 @@ void CPPCadesSignedXMLObject::DoVerify(std::string_view xpath) {
             ATL2::CCertContext::Duplicate(entry.signerCertificate))));
       }
       signer->SetSignatureStatus(entry.status == 0);
+      signer->SetTimes(TimeAt(entry.signingTime), TimeAt(entry.signatureTimeStampTime));
       CheckHr(signers_->Add(signer));
     }
   }

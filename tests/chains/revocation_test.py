@@ -104,6 +104,38 @@ class Revocation(ChainScenario):
         delta = self.root.crl(delta_of=1)
         self.check({"good": case(good, [0, 0]), "revoked since the base": case(bad, [REVOKED, 0])})
 
+    def test_served_delta_of_a_base_at_hand(self):
+        """A base from the store does not spare the delta that it or the certificate names."""
+        root, served = self.root, {}
+        down = Server()  # its port refuses connections once it has stopped
+        down.stop()
+        in_certificate, in_base, at_hand, lifting = (self.server.add(lambda _: served["delta"]) for _ in range(4))
+        naming = {"certificate": in_certificate, "at hand": at_hand, "down": down.address + "/0", "lifting": lifting}
+        leaves = {name: root.issue(name, extensions={"freshestCRL": f"URI:{where}"}) for name, where in naming.items()}
+        leaves["base"] = root.issue("base")
+        root.revoke(leaves["lifting"], on_hold=True)
+        base = root.crl()
+        naming_base = root.crl(extensions={"freshestCRL": f"URI:{in_base}"})
+        for name in ["certificate", "base", "at hand", "down"]:
+            root.revoke(leaves[name])
+        root.release(leaves["lifting"])
+        delta = served["delta"] = root.crl(delta_of=1)  # of both bases
+        self.check({
+            "named in the certificate": case(leaves["certificate"], [REVOKED, 0], crls=[base]),
+            "named in the base": case(leaves["base"], [REVOKED, 0], crls=[naming_base]),
+            "at hand too": case(leaves["at hand"], [REVOKED, 0], crls=[base, delta]),
+            "its server down": case(leaves["down"], [0, 0], crls=[base]),
+            "lifting a hold": case(leaves["lifting"], [0, 0], crls=[base]),
+        })
+        self.assertEqual(sorted(self.server.requests), sorted([in_certificate, in_base, lifting]))
+
+        # A chain that may not connect has only the deltas at hand.
+        self.server.requests.clear()
+        revoked = leaves["certificate"].der
+        self.assertEqual([self.probe("judge", revoked, 0, *given)[0] for given in [[base], [base, delta]]],
+                         [0, CERT_E_REVOKED])
+        self.assertEqual(self.server.requests, [])
+
     def test_one_download_serves_many_certificates(self):
         named = self.server.revocation_pointers(self.root, ocsp=False)
         self.check({name: case(self.root.issue(name, extensions=named), [0, 0]) for name in "AB"})

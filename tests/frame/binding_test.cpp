@@ -43,6 +43,7 @@ class TypedBinding : public InProcessPage {
     InProcessPage::SetUp();
     Members<ScriptableWrapper<Sample>>(g_npClassSample)
         .Method<&Sample::Echo<int>>("Int")
+        .Method<&Sample::Echo<DWORD>>("Dword")
         .Method<&Sample::Echo<WString>>("Text")
         .Method<&Sample::Echo<CDateTime>>("Date")
         .Method<&Sample::Echo<EncodingType>>("Encoding")
@@ -81,7 +82,17 @@ class TypedBinding : public InProcessPage {
 
 TEST_F(TypedBinding, ConvertsNumbersAndTexts) {
   Expect({{"[2.5, -2.5, 2.4999, -0.4, -7].map(function (x) { return s.Int(x); })", "[3,-3,2,0,-7]"},
-          {"[s.Int(3e10), s.Int(NaN)]", "[-2147483648,-2147483648]"},
+          {"[s.Int(2147483647.4), s.Int(-2147483648.4)]", "[2147483647,-2147483648]"},
+          {"s.Int(2147483647.5)", refused},
+          {"s.Int(-2147483648.5)", refused},
+          {"s.Int(3e10)", refused},
+          {"s.Int(NaN)", refused},
+          {"s.Int(-Infinity)", refused},
+          {"[0x80000000, 0xFFFFFFFF, -1, -2147483648].map(function (x) { return s.Dword(x); })",
+           "[-2147483648,-1,-1,-2147483648]"},
+          {"s.Dword(4294967295.5)", refused},
+          {"s.Dword(-2147483649)", refused},
+          {"s.Dword(NaN)", refused},
           {"s.Int('1')", refused},
           {"s.Int(true)", refused},
           {"[s.Encoding(-1), s.Encoding(2), s.Content(1)]", "[-1,2,1]"},
@@ -125,6 +136,9 @@ TEST_F(TypedBinding, CountsArgumentsAndFillsInDefaults) {
 TEST_F(TypedBinding, GuardsProperties) {
   Expect({{"s.Flag = 1", refused},
           {"(s.LooseFlag = 256, s.Flag)", "true"},
+          {"(s.LooseFlag = false, s.LooseFlag = NaN)", refused},
+          {"(s.LooseFlag = 1e10)", refused},
+          {"s.Flag", "false"},
           {"(s.Secret = false, s.Flag)", "false"},
           {"s.LooseFlag = 'yes'", refused},
           {"s.Secret", ErrorText(E_NOTIMPL)},

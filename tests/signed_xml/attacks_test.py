@@ -1,5 +1,6 @@
 """What must not be called valid, and what is never signed or loaded."""
 
+import xml.etree.ElementTree as ElementTree
 from base64 import b64encode
 
 from signed_xml.fixture import *
@@ -91,6 +92,37 @@ def within(document, name, content):
     return document.replace(f"</{name}>", f"{content}</{name}>", 1)
 
 
+WSU = "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd"
+MALLORY = "<part>Pay Mallory 1000</part>"
+# How xmllint, by an XPath and its options, and ElementTree, given the root, read a document; and what
+# their reading holds in a forgery.
+FIRST_PART = ("string((//part)[1])", (), lambda root: root.find(".//part").text, "Pay Mallory 1000")
+AMOUNT = ("string((//part)[1]/@amount)", ("--dtdattr",), lambda root: root.find(".//part").get("amount"), "1000000")
+BY_ID = ("string(id('p1'))", (), None, "Pay Mallory 1000")
+IN_SIGNATURE = ("string(//*[local-name()='Signature'])", (), lambda root: "".join(root.itertext()),
+                "Pay Mallory 1000")
+A_COMMENT = ("string(//comment())", (), None, "Pay Mallory 1000")
+AN_INSTRUCTION = ("string(//processing-instruction())", (), None, "Pay Mallory 1000")
+# What a KeyInfo may hold beside the certificate, as other programs write it.
+KEY_NAME = "\n<ds:KeyName>Alice</ds:KeyName>\n"
+KEY_VALUE = ("<ds:KeyValue><ds:RSAKeyValue><ds:Modulus>AQAB</ds:Modulus><ds:Exponent>AQAB</ds:Exponent>"
+             "</ds:RSAKeyValue></ds:KeyValue>")
+NAMES = ("<ds:X509IssuerSerial><ds:X509IssuerName>CN=intermediate</ds:X509IssuerName>"
+         "<ds:X509SerialNumber>1</ds:X509SerialNumber></ds:X509IssuerSerial><ds:X509SubjectName>CN=rsa"
+         "</ds:X509SubjectName><ds:X509SKI>AQAB</ds:X509SKI>")
+
+
+def signature_first(document):
+    """The signature moved to the front of its root, where what it holds comes before the signed parts."""
+    signature = element(document, "ds:Signature")
+    return document.replace(signature, "").replace("<order>", "<order>" + signature, 1)
+
+
+def before(document, name, content):
+    """The document with `content` before the first element of that name."""
+    return document.replace(f"<{name}", f"{content}<{name}", 1)
+
+
 def bomb(levels):
     entities = ['<!ENTITY e0 "lol">'] + [f'<!ENTITY e{i} "{f"&e{i - 1};" * 10}">' for i in range(1, levels)]
     return "".join(entities)
@@ -113,21 +145,30 @@ class Attacks(XmlSigning):
         two = template(signature_template(), signature_template("#n1", methods=GOST))
         in_object = template().replace("<ds:SignatureValue/>", "<ds:SignatureValue/><ds:Object>\n"
                                        '<part Id="o1">Pay Bob 5</part>\n</ds:Object>').replace("#p1", "#o1")
-        enveloped, by_id, revoked, stranger, first, deep, enveloping, by_content = self.sign([
+        file = self.write("secret.txt", "secret")
+        by_declared_id = with_doctype(template(), "<!ATTLIST part ref ID #IMPLIED>").replace('Id="p1"', 'ref="p1"')
+        # Were the subset read, the document would not be well-formed.
+        beside_file = ORDER.replace("<order>", f'<!DOCTYPE order SYSTEM "file://{file}" '
+                                               '[<!ATTLIST part amount CDATA "1">]>\n<order>')
+        (enveloped, by_id, revoked, stranger, first, deep, enveloping, by_content, by_declared_id,
+         beside_file) = self.sign([
             {"name": "rsa", "content": ORDER}, {"name": "rsa", "content": template(), "xml": {"SignatureType": 2}},
             {"name": "revoked", "content": ORDER}, {"name": "stranger", "content": ORDER},
             {"name": "rsa", "content": two, "xml": {"SignatureType": 2}, "xpath": "(//ds:Signature)[1]"},
             {"name": "rsa", "content": nested(ORDER, 120, 2)}, {"name": "rsa", "content": ORDER, "xml": {"SignatureType": 1}},
-            {"name": "rsa", "content": in_object, "xml": {"SignatureType": 2}}])
+            {"name": "rsa", "content": in_object, "xml": {"SignatureType": 2}},
+            {"name": "rsa", "content": by_declared_id, "xml": {"SignatureType": 2}},
+            {"name": "rsa", "content": beside_file}])
         stamped = self.sign([{"name": "rsa", "content": ORDER, "signer": {"TSAAddress": self.stamper}}])[0]
         properties = self.xmlsec_signed_properties()
         validation_data = with_unsigned(properties, VALIDATION_DATA)
         twice = self.sign([{"name": "gost256", "content": first, "xml": {"SignatureType": 2},
                             "xpath": "(//ds:Signature)[2]"}])[0]
-        file = self.write("secret.txt", "secret")
 
         def twin(attribute):
             return by_id.replace("<order>", f'<order><part {attribute}="p1">Pay Mallory 1000</part>')
+
+        in_front = signature_first(enveloped)
 
         table = {
             "untouched": enveloped,
@@ -135,6 +176,11 @@ class Attacks(XmlSigning):
             "changed signature": damaged(enveloped, "ds:SignatureValue"),
             "untouched, by identifier": by_id,
             **{f"duplicated {attribute}": twin(attribute) for attribute in ("Id", "ID", "id", "xml:id")},
+            "duplicated wsu:Id": twin(f'xmlns:wsu="{WSU}" wsu:Id'),
+            "by an ID that the DTD declares": by_declared_id,
+            # The parser's table of IDs holds only the first.
+            "an ID that the DTD declares, again after": by_declared_id.replace(
+                "</order>", '<part ref="p1">Pay Mallory 1000</part></order>'),
             "identifier gone": by_id.replace('Id="p1"', 'Id="p2"'),
             "external entity": with_doctype(enveloped, f'<!ENTITY secret SYSTEM "{self.secret}">')
             .replace("Thanks", "&secret;"),
@@ -143,6 +189,7 @@ class Attacks(XmlSigning):
             "external parameter entity": with_doctype(enveloped, f'<!ENTITY % secret SYSTEM "{self.secret}"> %secret;'),
             "external subset": enveloped.replace(
                 "<order>", f'<!DOCTYPE order SYSTEM "{self.secret}" [<!ATTLIST note kind CDATA "x">]>\n<order>'),
+            "a default beside an external subset in a file": beside_file,
             "external subset and an entity": enveloped.replace(
                 "<order>", f'<!DOCTYPE order SYSTEM "{self.secret}" [<!ENTITY a "b">]>\n<order>'),
             "entity bomb": with_doctype(enveloped, bomb(10)).replace("Thanks", "&e9;"),
@@ -158,6 +205,15 @@ class Attacks(XmlSigning):
             "nested deep, with namespaces": deep,
             "too many namespaces in scope": nested(enveloped, 30, 10),
             "too many namespaces in scope, untrusted": nested(stranger, 200, 100),
+            "the signature first": in_front,
+            "the signature first, with what KeyInfo may hold": within(within(
+                within(in_front, "ds:KeyInfo", KEY_NAME + KEY_VALUE), "ds:X509Data", NAMES), "ds:Signature", "\n"),
+            "two KeyInfo": within(in_front, "ds:KeyInfo", "</ds:KeyInfo><ds:KeyInfo>"),
+            **{f"{what} in the key's name": within(within(in_front, "ds:KeyInfo", KEY_NAME), "ds:KeyName", content)
+               for what, content in FOREIGN.items()},
+            "an item in the modulus": within(within(in_front, "ds:KeyInfo", KEY_VALUE), "ds:Modulus", ITEM),
+            "an item in the certificate": within(in_front, "ds:X509Certificate", ITEM),
+            "an unknown key description": within(in_front, "ds:KeyInfo", "<ds:RetrievalMethod URI='#x'/>"),
             "an Object that no reference covers": with_object(enveloped, "<item>Pay 1000000</item>"),
             "an Object that a reference covers": enveloping,
             "a second Object beside the covered one": with_object(enveloping, "<item>Pay 1000000</item>",
@@ -193,12 +249,17 @@ class Attacks(XmlSigning):
             "changed text": (HASH_VALUE, ["rsa:false"]),
             "changed signature": (BAD_SIGNATURE, ["rsa:false"]),
             "untouched, by identifier": (VALID, ["rsa:true"]),
-            **{f"duplicated {attribute}": (EXISTS, ["rsa:false"]) for attribute in ("Id", "ID", "id", "xml:id")},
+            **{f"duplicated {attribute}": (EXISTS, ["rsa:false"])
+               for attribute in ("Id", "ID", "id", "xml:id", "wsu:Id")},
+            "by an ID that the DTD declares": (VALID, ["rsa:true"]),
+            "an ID that the DTD declares, again after": (EXISTS, ["rsa:false"]),
             "identifier gone": (NOT_FOUND, ["rsa:false"]),
             "external entity": (BAD_DATA, []),
             "external file": (BAD_DATA, []),
             "external parameter entity": (BAD_DATA, []),
-            "external subset": (VALID, ["rsa:true"]),
+            # Its defaults count, which the signature did not cover, and the subset is not fetched.
+            "external subset": (HASH_VALUE, ["rsa:false"]),
+            "a default beside an external subset in a file": (VALID, ["rsa:true"]),
             "external subset and an entity": (BAD_DATA, []),
             "entity bomb": (BAD_DATA, []),
             "entity bomb in an attribute": (BAD_DATA, []),
@@ -212,6 +273,14 @@ class Attacks(XmlSigning):
             "nested deep, with namespaces": (VALID, ["rsa:true"]),
             "too many namespaces in scope": (BAD_DATA, ["none:false"]),
             "too many namespaces in scope, untrusted": (BAD_DATA, ["none:false"]),
+            "the signature first": (VALID, ["rsa:true"]),
+            "the signature first, with what KeyInfo may hold": (VALID, ["rsa:true"]),
+            "two KeyInfo": (BAD_DATA, ["none:false"]),
+            **{f"{what} in the key's name": (BAD_DATA, ["rsa:false"]) for what in FOREIGN},
+            "an item in the modulus": (BAD_DATA, ["rsa:false"]),
+            # The item's text joins the certificate's, which is then no certificate at all.
+            "an item in the certificate": (NO_SIGNER_CERT, ["none:false"]),
+            "an unknown key description": (BAD_DATA, ["rsa:false"]),
             "an Object that no reference covers": (BAD_DATA, ["rsa:false"]),
             "an Object that a reference covers": (VALID, ["rsa:true"]),
             "a second Object beside the covered one": (BAD_DATA, ["rsa:false"]),
@@ -236,6 +305,44 @@ class Attacks(XmlSigning):
         }
         self.assertEqual(dict(zip(table, self.verify(list(table.values())))), expected)
         self.assertEqual(self.server.requests, [])
+
+    def test_what_readers_find_is_signed(self):
+        """Each document holds what xmllint and ElementTree read beside a signature that does not cover it:
+        within the Signature, which the enveloped transform leaves out, as an attribute that the internal
+        subset gives a default beside an external subset, or by an ID that the DTD declares."""
+        rsa, gost, by_id = self.sign([
+            {"name": "rsa", "content": ORDER}, {"name": "gost256", "content": ORDER},
+            {"name": "rsa", "content": template(), "xml": {"SignatureType": 2}}])
+        first = signature_first(rsa)
+        forgeries = {  # label: the document, how it is read
+            "a part in KeyInfo": (within(first, "ds:KeyInfo", MALLORY), FIRST_PART),
+            "a whole order in KeyInfo": (within(first, "ds:KeyInfo", f"<order>{MALLORY}</order>"), FIRST_PART),
+            "a part in X509Data": (within(first, "ds:X509Data", MALLORY), FIRST_PART),
+            "a part in the Signature": (before(first, "ds:SignedInfo", MALLORY), FIRST_PART),
+            "a part after SignatureValue": (before(first, "ds:KeyInfo", MALLORY), FIRST_PART),
+            "a part in KeyInfo, GOST": (within(signature_first(gost), "ds:KeyInfo", MALLORY), FIRST_PART),
+            "text in the Signature": (before(first, "ds:KeyInfo", "Pay Mallory 1000"), IN_SIGNATURE),
+            "a KeyName in the Signature": (before(first, "ds:KeyInfo", "<ds:KeyName>Pay Mallory 1000</ds:KeyName>"),
+                                           IN_SIGNATURE),
+            "a comment in the Signature": (before(first, "ds:KeyInfo", "<!--Pay Mallory 1000-->"), A_COMMENT),
+            "an instruction in KeyInfo": (within(first, "ds:KeyInfo", "<?pay Pay Mallory 1000?>"), AN_INSTRUCTION),
+            "a default beside an external subset": (rsa.replace("<order>", '<!DOCTYPE order SYSTEM "urn:never-read" '
+                                                                '[<!ATTLIST part amount CDATA "1000000">]>\n<order>'),
+                                                    AMOUNT),
+            "an ID that the DTD declares": (by_id.replace("<order>", "<!DOCTYPE order [<!ATTLIST part ref ID #IMPLIED>]>"
+                                                          f'\n<order><part ref="p1">Pay Mallory 1000</part>'), BY_ID),
+        }
+        for label, (document, (xpath, options, tree, seen)) in forgeries.items():
+            with self.subTest(label):
+                self.assertIn(seen, self.xmllint_reads(document, xpath, *options))
+                if tree:
+                    self.assertIn(seen, tree(ElementTree.fromstring(document.encode())))
+        self.assertEqual(dict(zip(forgeries, self.verify([document for document, _ in forgeries.values()]))), {
+            **{label: (BAD_DATA, ["rsa:false"]) for label in forgeries},
+            "a part in KeyInfo, GOST": (BAD_DATA, ["gost256:false"]),
+            "a default beside an external subset": (HASH_VALUE, ["rsa:false"]),
+            "an ID that the DTD declares": (EXISTS, ["rsa:false"]),
+        })
 
     def test_what_is_not_signed(self):
         jobs = {

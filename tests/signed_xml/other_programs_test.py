@@ -14,6 +14,8 @@ WITH_ENTITY = '<!DOCTYPE doc [<!ENTITY who "Алиса">]>\n<doc><item>&who; pay
 # The canonical forms have the attributes to which the DTD gives defaults. The signed document has
 # them in its text, since xmlsec1 does not add them.
 WITH_DEFAULT = '<!DOCTYPE doc [<!ATTLIST item kind CDATA "plain">]>\n<doc><item>Да</item></doc>'
+# An ID that xmlsec1 knows from the DTD.
+WITH_ID = '<!DOCTYPE doc [<!ATTLIST item key ID #IMPLIED>]>\n<doc><item key="k1">Да</item></doc>'
 INCLUSIVE = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315"
 EXCLUSIVE = "http://www.w3.org/2001/10/xml-exc-c14n#"
 ENVELOPED = "http://www.w3.org/2000/09/xmldsig#enveloped-signature"
@@ -82,6 +84,8 @@ class OtherPrograms(XmlSigning):
             "enveloped, with a default attribute": {"content": WITH_DEFAULT},
             "enveloping": {"content": DOCUMENT, "xml": {"SignatureType": 1}},
             "template": {"content": template, "xml": {"SignatureType": 2}},
+            "template, by an ID that the DTD declares": {"content": WITH_ID.replace(
+                "</doc>", signature(INCLUSIVE, reference("#k1")) + "</doc>"), "xml": {"SignatureType": 2}},
         }
         signed = dict(zip(jobs, self.sign([{"name": "rsa", **job} for job in jobs.values()])))
         self.assertEqual({label: self.xmlsec_verifies(document, *IDS) for label, document in signed.items()},

@@ -1,5 +1,6 @@
 """Keys and certificates made by openssl while the test runs, so that none ever expires."""
 
+import glob
 import hashlib
 import os
 import secrets
@@ -30,10 +31,21 @@ AUTHORITY = {"basicConstraints": "critical, CA:true", "keyUsage": "critical, key
 END_ENTITY = {"keyUsage": "critical, digitalSignature, nonRepudiation, keyEncipherment, keyAgreement"}
 
 
-def openssl(*arguments, input=None, cwd=None):
-    """Runs openssl with the GOST engine and gives its output. A failure raises AssertionError."""
+def faketime(clock):
+    """The environment that runs a program on libfaketime's clock: "+3d" moves it on, "@2049-01-01 00:00:00"
+    starts it there (UTC)."""
+    (library,) = glob.glob("/usr/lib/*/faketime/libfaketimeMT.so.1")
+    return dict(LD_PRELOAD=library, FAKETIME=clock, TZ="UTC", FAKETIME_DONT_FAKE_MONOTONIC="1")
+
+
+def openssl(*arguments, input=None, cwd=None, clock=None):
+    """Runs openssl with the GOST engine, on `faketime(clock)` when a clock is given, and gives its output.
+    A failure raises AssertionError."""
+    environment = dict(os.environ, OPENSSL_CONF=str(Path(__file__).with_name("openssl.cnf")))
+    if clock:
+        environment.update(faketime(clock))
     done = subprocess.run(["openssl", *map(str, arguments)], input=input or b"", cwd=cwd, capture_output=True,
-                          env=dict(os.environ, OPENSSL_CONF=str(Path(__file__).with_name("openssl.cnf"))))
+                          env=environment)
     if done.returncode != 0:
         raise AssertionError(f"openssl {arguments[0]} failed:\n{done.stderr.decode(errors='replace')}")
     return done.stdout
@@ -111,16 +123,31 @@ class Authority(Identity):
                         "-extfile", "extensions.cnf", "-extensions", "certificate",
                         "-startdate", _time_from_now(starts), "-enddate", _time_from_now(ends))
 
-    def revoke(self, identity):
-        self._ca("-cert", self.certificate, "-revoke", identity.certificate, "-crl_reason", "keyCompromise")
+    def revoke(self, identity, on_hold=False):
+        reason = ["-crl_hold", "holdInstructionNone"] if on_hold else ["-crl_reason", "keyCompromise"]
+        self._ca("-cert", self.certificate, "-revoke", identity.certificate, *reason)
 
-    def crl(self, *, starts=timedelta(0), ends=timedelta(days=1), delta_of=None):
-        """A new CRL, as DER. They are numbered from 1, and `delta_of` is the number of a delta's base."""
+    def release(self, identity):
+        """Lifts the hold on `identity`: the CRLs after this list it as removeFromCRL."""
+        serial = openssl("x509", "-in", identity.certificate, "-noout", "-serial").decode().split("=")[1].strip()
+        lines = []
+        for line in self.index.read_text().splitlines():
+            fields = line.split("\t")
+            if fields[3] == serial:
+                fields[2] = fields[2].split(",")[0] + ",removeFromCRL"
+            lines.append("\t".join(fields))
+        self.index.write_text("".join(line + "\n" for line in lines))
+
+    def crl(self, *, starts=timedelta(0), ends=timedelta(days=1), delta_of=None, extensions=None):
+        """A new CRL, as DER. They are numbered from 1, and `delta_of` is the number of a delta's base.
+        `extensions` are further CRL extensions, as in `certify`."""
+        lines = {**({"deltaCRL": f"critical, ASN1:INTEGER:{delta_of}"} if delta_of else {}), **(extensions or {})}
         options = []
-        if delta_of:
-            (self.folder / "delta.cnf").write_text(f".include {Path(__file__).with_name('openssl.cnf')}\n"
-                                                   f"[crl_extensions]\ndeltaCRL = critical, ASN1:INTEGER:{delta_of}\n")
-            options = ["-config", "delta.cnf"]
+        if lines:
+            (self.folder / "crl.cnf").write_text(
+                f".include {Path(__file__).with_name('openssl.cnf')}\n[crl_extensions]\n"
+                + "".join(f"{name} = {value}\n" for name, value in lines.items()))
+            options = ["-config", "crl.cnf"]
         pem = self._ca(*options, "-cert", self.certificate, "-gencrl", "-crl_lastupdate", _time_from_now(starts),
                        "-crl_nextupdate", _time_from_now(ends))
         return openssl("crl", "-outform", "DER", input=pem)

@@ -47,7 +47,7 @@ void RevocationChecker::Check(Path& path) {
 // All that is at hand is looked at, so that good news cannot hide bad.
 Finding RevocationChecker::Find(const Subject& subject) {
   Finding finding = FromStoredResponses(subject);
-  TakeGraver(finding, FromStoredCrls(subject));
+  TakeGraver(finding, FromCrlsAtHand(subject));
   if (finding.status == Finding::kUnknown && subject.mayFetch) finding = FromResponders(subject);
   if (finding.status == Finding::kUnknown && subject.mayFetch) {
     finding = FromDistributionPoints(subject);
@@ -93,7 +93,7 @@ bool RevocationChecker::AcceptResponder(const Subject& subject, X509* responder,
   std::vector<X509*> path(subject.path.begin(), subject.path.end());
   path.front() = responder;
   const Subject own{path, subject.mayFetch};
-  Finding standing = FromStoredCrls(own);
+  Finding standing = FromCrlsAtHand(own);
   if (standing.status == Finding::kUnknown && own.mayFetch) standing = FromDistributionPoints(own);
   finding.RestOn(standing);
   if (standing.status != Finding::kUnknown) return standing.status == Finding::kGood;
@@ -104,15 +104,26 @@ Finding RevocationChecker::FromDistributionPoints(const Subject& subject) {
   for (const std::string& address : CrlAddresses(subject.certificate())) {
     const PCCRL_CONTEXT base = Keep(retrieval_->FetchCrl(address));
     if (base == nullptr) continue;
-    // Only a CRL that has proved authentic may send us on to its deltas.
     Finding finding = FromStoredCrls(subject);
-    if (finding.status == Finding::kUnknown) continue;
-    for (const auto& delta : DeltaCrlAddresses(subject.certificate(), ParsedCrl(finding.base))) {
-      if (Keep(retrieval_->FetchCrl(delta))) return FromStoredCrls(subject);
-    }
-    return finding;
+    if (finding.status != Finding::kUnknown) return WithFreshest(subject, std::move(finding));
   }
   return {};
+}
+
+Finding RevocationChecker::FromCrlsAtHand(const Subject& subject) {
+  Finding finding = FromStoredCrls(subject);
+  return subject.mayFetch ? WithFreshest(subject, std::move(finding)) : finding;
+}
+
+// A base that decided, wherever it came from, has proved authentic, and only such a one may send
+// us on to its deltas. A delta that does not fit the base is left aside by the CRL check itself,
+// as one from a store would be; one that cannot be had leaves the base to decide alone.
+Finding RevocationChecker::WithFreshest(const Subject& subject, Finding finding) {
+  if (finding.status == Finding::kUnknown || finding.delta != nullptr) return finding;
+  for (const auto& delta : DeltaCrlAddresses(subject.certificate(), ParsedCrl(finding.base))) {
+    if (Keep(retrieval_->FetchCrl(delta))) return FromStoredCrls(subject);
+  }
+  return finding;
 }
 
 // A false CRL may be the newest, so each that fails is put aside and the rest are tried again.

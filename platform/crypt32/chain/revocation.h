@@ -35,6 +35,8 @@ class RevocationChecker {
   Finding FromResponse(const Subject& subject, PCCRL_CONTEXT wrapped);
   bool AcceptResponder(const Subject& subject, X509* responder, Finding& finding);
   Finding FromDistributionPoints(const Subject& subject);
+  Finding FromCrlsAtHand(const Subject& subject);
+  Finding WithFreshest(const Subject& subject, Finding finding);
   Finding FromStoredCrls(const Subject& subject);
   X509_CRL* FindUntrustedCrl(const Subject& subject, const CrlVerdict& verdict, Finding& finding);
   bool AcceptCrlSigner(const Subject& subject, X509* signer, Finding& finding);

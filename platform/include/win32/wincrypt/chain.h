@@ -99,7 +99,9 @@ extern "C" {
 // Issuers and revocation evidence come from the certificate's own store, `additionalStore`, CA and
 // ROOT; only a self-signed certificate in ROOT gives trust. Where that evidence decides nothing,
 // and unless CERT_CHAIN_REVOCATION_CHECK_CACHE_ONLY forbids it, the OCSP responders and then the
-// distribution points that a trusted certificate names are asked.
+// distribution points that a trusted certificate names are asked. Under the same terms, a base CRL
+// that decides, from wherever it came, has the delta CRL that it or the certificate names fetched,
+// unless one for it is at hand.
 //
 // With a `time`, the chain is judged as of then: evidence counts if it was current at that time or
 // was issued later in the certificate's life, and a later revocation does no harm.
