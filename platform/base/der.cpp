@@ -1,5 +1,6 @@
 #include "base/der.h"
 
+#include "base/call_budget.h"
 #include "base/file_time.h"
 #include "base/text.h"
 
@@ -18,6 +19,10 @@ constexpr std::size_t kMaxOidSize = 1024;
 // with the square of its length, so a longer one is refused: every identifier is then read in
 // linear time.
 constexpr std::size_t kMaxArcSize = 24;
+
+// What reading one element costs beyond its header, in DER bytes: its views, and the copies that
+// the walkers above make of them. Its content is charged by whoever reads that.
+constexpr std::size_t kElementCost = 16;
 
 Element ParseElement(ByteView input) {
   ElementWalk walk;
@@ -143,12 +148,14 @@ std::optional<std::size_t> ElementWalk::SizeIn(ByteView input) {
     if (!header) return std::nullopt;
     const std::size_t content = at_ + header->size;
     if (!header->length) {
+      ChargeWork(Work::kDerByte, header->size + kElementCost);
       ++open_;
       at_ = content;
       continue;
     }
     if (input.size() - content < *header->length) return std::nullopt;
     const std::size_t end = content + *header->length;
+    ChargeWork(Work::kDerByte, header->size + kElementCost);
     if (open_ > 0 && header->tag == kEndOfContents) {
       Require(end - at_ == kEndOfContentsSize, CRYPT_E_ASN1_CORRUPT);
       --open_;

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "base/bytes.h"
+#include "base/call_budget.h"
 
 namespace Dedidav::Ossl {
 
@@ -65,6 +66,7 @@ using Object = Owned<ASN1_OBJECT, ASN1_OBJECT_free>;
 template <class Holder, class Parser>
 Holder Parse(Parser parse, ByteView der, HRESULT otherwise = CRYPT_E_ASN1_BADTAG) {
   Start();
+  ChargeWork(Work::kDerByte, der.size());
   const BYTE* next = der.data();
   return Holder(Check(parse(nullptr, &next, static_cast<long>(der.size())), otherwise));
 }

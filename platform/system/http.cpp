@@ -182,6 +182,7 @@ Bytes Exchange(std::string_view method, const std::string& address, HttpLimits l
   if (isCut) limits.time = *left;
   Require(limits.time.count() > 0, HRESULT_FROM_WIN32(ERROR_TIMEOUT));
 
+  ChargeWork(Work::kRequest);
   Request request(address, limits);
   prepare(request);
   Bytes reply;
@@ -194,6 +195,7 @@ Bytes Exchange(std::string_view method, const std::string& address, HttpLimits l
     failed.Keep(key, result);
   }
   CheckHr(result);
+  CreditRead(reply.size());  // what the call fetched is what it read
   return reply;
 }
 

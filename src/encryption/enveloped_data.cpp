@@ -2,6 +2,7 @@
 
 #include <gost_provider.h>
 
+#include "base/call_budget.h"
 #include "base/crypt_calls.h"
 #include "messages/strict_mode.h"
 
@@ -97,6 +98,7 @@ HRESULT CPPCadesNVEnvelopedDataObject::put_ContentEncoding(ContentEncoding encod
 HRESULT CPPCadesNVEnvelopedDataObject::Encrypt(EncodingType encoding, std::string* message) {
   return Guard([&] {
     Require(IsKnown(encoding), E_INVALIDARG);
+    CreditRead(content_.bytes.size());  // the content that an earlier call gave is read by this one
     encryptProvider_ = AcquireVerifyContext(PROV_GOST_2012_256);
     CadesUtils::CheckProvType(encryptProvider_.get());
     std::vector<PCCERT_CONTEXT> recipients = RecipientContexts(*recipients_);

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "base/call_budget.h"
 #include "certificates/store.h"
 #include "messages/cades_type.h"
 #include "messages/hashed_data.h"
@@ -81,6 +82,7 @@ HRESULT CPPCadesNVSignedDataObject::Verify(ByteView text, bool detached) {
 
 HRESULT CPPCadesNVSignedDataObject::VerifyCades(ByteView text, DWORD type, bool detached) {
   return Guard([&] {
+    CreditRead(content_.bytes.size());  // the content that an earlier call gave is read by this one
     ForgetWhatWasRead();
     const VerifyBlock block(type, *additionalStore_);
     HoldForVerification(text, detached);

@@ -1,5 +1,6 @@
 #include "xml/signed_xml.h"
 
+#include "base/call_budget.h"
 #include "certificates/certificate.h"
 #include "nvxml/nvxml.h"
 
@@ -21,6 +22,7 @@ LPCSTR TextOrNull(const std::string& text) { return text.empty() ? nullptr : tex
 HRESULT CPPCadesSignedXMLObject::Sign(const SignerPtr& signer, std::string_view xpath,
                                       std::string* signedDocument) {
   return Guard([&] {
+    CreditRead(content_.size());  // the document that an earlier call gave is read by this one
     signer->AcquirePrivateKey();
     const ATL2::CCertContext& certificate = signer->context();
     const WString& tsaAddress = signer->tsaAddress();

@@ -1,5 +1,6 @@
 #include "crypt32/chain/crl_candidates.h"
 
+#include "base/call_budget.h"
 #include "base/trust.h"
 #include "crypt32/parsed_context.h"
 
@@ -37,6 +38,7 @@ CrlCandidates::CrlCandidates(X509* certificate, ChainSources& sources, const Cha
   const auto issuers = CrlIssuers(certificate, points.get());
   for (const PCCRL_CONTEXT evidence : sources.Evidence()) {
     if (WrappedOcspResponse(evidence)) continue;
+    ChargeWork(Work::kCandidate);
     Guard([&] {  // a malformed CRL is no candidate
       X509_CRL* const crl = ParsedCrl(evidence);
       if (IsIssuedByAny(crl, issuers) &&

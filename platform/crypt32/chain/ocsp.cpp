@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "base/call_budget.h"
 #include "base/der.h"
 #include "base/text.h"
 
@@ -163,6 +164,7 @@ bool IsAuthorised(OCSP_BASICRESP* response, X509* candidate, X509* issuer, TimeP
   Ossl::Check(X509_STORE_add_cert(store.get(), issuer));
   X509_STORE_set_flags(store.get(), X509_V_FLAG_PARTIAL_CHAIN | X509_V_FLAG_NO_CHECK_TIME);
   const CertificateStack known = StackOf({&candidate, 1});
+  ChargeWork(Work::kPublicKeyOperation);
   return OCSP_basic_verify(response, known.get(), store.get(), OCSP_NOEXPLICIT | OCSP_NOINTERN) >
              0 &&
          IsWithinValidity(candidate, when) && IsWithinValidity(issuer, when);
@@ -213,6 +215,7 @@ OcspResponse::OcspResponse(ByteView basicResponse) {
   SplitResponse split = Split(basicResponse);
   response_ = Ossl::Parse<BasicResponse>(d2i_OCSP_BASICRESP, split.withoutCertificates);
   for (int i = 0; i < OCSP_resp_count(response_.get()); ++i) {
+    ChargeWork(Work::kCandidate);  // its CertID is indexed
     const OCSP_CERTID* const id = OCSP_SINGLERESP_get0_id(OCSP_resp_get0(response_.get(), i));
     answers_[KeyOf(id)].push_back(i);
     ASN1_OBJECT* algorithm = nullptr;
@@ -238,6 +241,7 @@ OcspResponse::OcspResponse(ByteView basicResponse) {
 OcspVerdict OcspResponse::Check(X509* certificate, X509* issuer, const ChainTime& time) {
   OcspVerdict verdict;
   for (const EVP_MD* const digest : digests_) {
+    ChargeWork(Work::kCandidate);  // the certificate's CertID under this hash
     const CertId id(OCSP_cert_to_id(digest, certificate, issuer));
     const auto found = id ? answers_.find(KeyOf(id.get())) : answers_.end();
     if (found == answers_.end()) continue;

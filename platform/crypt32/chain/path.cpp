@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "base/call_budget.h"
 #include "base/der.h"
 #include "crypt32/chain/verdict_memo.h"
 #include "crypt32/codec/codecs.h"
@@ -162,6 +163,12 @@ void ValidateAtAnyTime(Path& path, X509Path parsed) {
   X509_STORE_CTX_set_verify_cb(context.get(), NoteError);
   Ossl::Check(X509_STORE_CTX_set_app_data(context.get(), &path));
 
+  // A signature over each, the anchor's too, and again over the original of each completed one:
+  // charged before, since OpenSSL's callback must not throw.
+  ChargeWork(Work::kPublicKeyOperation,
+             path.size() + std::ranges::count_if(path, [](const PathElement& element) {
+               return element.completed != nullptr;
+             }));
   if (X509_verify_cert(context.get()) <= 0) path.front().errors |= CERT_TRUST_INVALID_EXTENSION;
   // Had OpenSSL linked the certificates in another way, its verdict would be about another path.
   if (!IsSamePath(X509_STORE_CTX_get0_chain(context.get()), parsed)) {
@@ -235,6 +242,7 @@ class PathSearch {
     const std::vector<X509*> parsed = ParsedPath(path);
     if (path.size() == kMaxPathLength || IsSelfSigned(parsed.back())) return {};
     std::vector<PCCERT_CONTEXT> issuers = sources_.Named(X509_get_issuer_name(parsed.back()));
+    ChargeWork(Work::kCandidate, issuers.size());
     std::erase_if(issuers, [&](PCCERT_CONTEXT candidate) {
       X509* const issuer = ParsedCertificate(candidate);
       const int fit = X509_check_issued(issuer, parsed.back());

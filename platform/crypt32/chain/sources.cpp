@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "base/call_budget.h"
 #include "base/text.h"
 #include "crypt32/parsed_context.h"
 
@@ -15,6 +16,7 @@ std::string_view Encoding(PCCERT_CONTEXT certificate) {
 // RFC 5280, 7.1: names match whatever their string types, letter case and spacing.
 bool NamesMatch(ByteView encoded, const X509_NAME* name) {
   const BYTE* next = encoded.data();
+  ChargeWork(Work::kDerByte, encoded.size());
   const Ossl::Owned<X509_NAME, X509_NAME_free> parsed(d2i_X509_NAME(nullptr, &next, Size(encoded)));
   return parsed && X509_NAME_cmp(parsed.get(), name) == 0;
 }
@@ -78,8 +80,13 @@ void ChainSources::AddStore(StoreHandle store) {
 
 void ChainSources::AddSystemStores(LPCWSTR name) {
   for (const DWORD location : {CERT_SYSTEM_STORE_CURRENT_USER, CERT_SYSTEM_STORE_LOCAL_MACHINE}) {
+    const std::size_t before = certificates_.size();
     AddStore(StoreHandle(Check(
         CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, location | CERT_STORE_READONLY_FLAG, name))));
+    // The stores that a path is sought in are read by the call, as its arguments are.
+    for (std::size_t i = before; i < certificates_.size(); ++i) {
+      CreditRead(certificates_[i]->cbCertEncoded);
+    }
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "base/call_budget.h"
+
 namespace Dedidav::Platform {
 namespace {
 
@@ -81,6 +83,7 @@ SecretBytes DecryptTransportedKey(EVP_PKEY* key, ByteView encryptedKey, std::siz
   Require(EVP_PKEY_is_a(key, "RSA") == 1, NTE_BAD_DATA);
   Require(size != 0 && size <= EVP_MAX_KEY_LENGTH, NTE_BAD_LEN);
   const auto modulusSize = std::size_t(Ossl::Check(EVP_PKEY_get_size(key)));
+  ChargeWork(Work::kPublicKeyOperation);  // whatever the block holds, so that it says nothing of it
   SecretBytes rejection = RejectionKey(RejectionSecret(key, modulusSize), encryptedKey, size);
   if (modulusSize < kOverhead + size) return rejection;  // too short a modulus for any such key
   const SecretBytes block = RawDecrypt(key, encryptedKey, modulusSize);
