@@ -1,6 +1,6 @@
 // The typed binding: makes a script member of a C++ function by reading its signature.
 //
-//   Members<HashedDataWrapper>(g_npClassHashedData)
+//   Members<HashedDataWrapper>(table)
 //       .Method<&Hashed::Hash>("Hash")
 //       .Property<&Hashed::get_Algorithm, &Hashed::put_Algorithm>("Algorithm")
 //       .ReadOnly<&Hashed::get_Value>("Value");

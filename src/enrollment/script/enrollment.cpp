@@ -6,11 +6,9 @@ namespace Dedidav::PKI::Enroll {
 
 using X509EnrollmentWrapper = ScriptableWrapper<CPPEnrollX509Enrollment>;
 
-ScriptableClass g_npClassX509Enrollment;
-
-void RegisterX509EnrollmentMembers() {
+void RegisterX509EnrollmentMembers(ScriptableClass& table) {
   using Enrollment = CPPEnrollX509Enrollment;
-  Members<X509EnrollmentWrapper>(g_npClassX509Enrollment)
+  Members<X509EnrollmentWrapper>(table)
       .Method<&Enrollment::Initialize>("Initialize")
       .Method<&Enrollment::InitializeFromRequest>("InitializeFromRequest")
       .Method<&Enrollment::CreateRequest>("CreateRequest", {.parentsDialogs = true})
