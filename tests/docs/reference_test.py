@@ -57,7 +57,7 @@ def scriptable_classes():
 def factory():
     """The ProgIDs, with the name of the class of each."""
     text = (ROOT / "src" / "plugin" / "registrations.cpp").read_text()
-    rows = re.findall(r'\{ClassTable<Register(\w+)Members>, \{(.*?)\}\}', text, re.DOTALL)
+    rows = re.findall(r'\{ClassTable<Register(\w+)Members>,\s*\{(.*?)\}\}', text, re.DOTALL)
     return {prog_id: name for name, prog_ids in rows for prog_id in re.findall(r'"([\w.]+)"', prog_ids)}
 
 
