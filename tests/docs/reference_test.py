@@ -11,7 +11,7 @@ REFERENCE = ROOT / "docs" / "reference"
 # Made only where an outside library is installed, or on the settings page.
 UNMADE = {"zidariz.cloudcspconfig", "zidariz.idscanner", "zidariz.pluginconfiguration"}
 
-MEMBER = re.compile(r'\.(?:template\s+)?(?:Method|Property|ReadOnly|WriteOnly)<.*?>\(\s*"(\w+)"', re.DOTALL)
+MEMBER = re.compile(r'\.(?:template\s+)?(?:Method|Property|ReadOnly|WriteOnly|Field)<.*?>\(\s*"(\w+)"', re.DOTALL)
 # A call of a helper that fills a table, such as CollectionMembers<List>(table).
 HELPER_CALL = re.compile(r'\b(\w+)<[^;{}]*?>\(\s*\w+\s*\)', re.DOTALL)
 HELPER = re.compile(r'\b(\w+)\(ScriptableClass& table\)\s*\{')

@@ -45,9 +45,8 @@ void RegisterNVEnvelopedDataMembers(ScriptableClass& table) {
 
 void RegisterAlgorithmMembers(ScriptableClass& table) {
   using Algorithm = CPPCadesNVAlgorithmObject;
-  Members<AlgorithmWrapper>(table)
-      .Property<&Algorithm::get_Name, &Algorithm::put_Name>("Name")
-      .Property<&Algorithm::get_KeyLength, &Algorithm::put_KeyLength>("KeyLength");
+  Members<AlgorithmWrapper>(table).Field<&Algorithm::name>("Name").Field<&Algorithm::keyLength>(
+      "KeyLength");
 }
 
 void RegisterRecipientsMembers(ScriptableClass& table) {

@@ -17,9 +17,8 @@ void RegisterX509EnrollmentMembers(ScriptableClass& table) {
           "CertificateDescription")
       .Property<&Enrollment::get_CertificateFriendlyName, &Enrollment::put_CertificateFriendlyName>(
           "CertificateFriendlyName")
-      .Property<&Enrollment::get_Silent, &Enrollment::put_Silent>("Silent")
-      .Property<&Enrollment::get_ForceReaderDialog, &Enrollment::put_ForceReaderDialog>(
-          "ForceReaderDialog");
+      .Field<&Enrollment::dialogs, &ProviderDialogs::silent>("Silent")
+      .Field<&Enrollment::dialogs, &ProviderDialogs::forceReaderDialog>("ForceReaderDialog");
 }
 
 }  // namespace Dedidav::PKI::Enroll
