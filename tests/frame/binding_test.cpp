@@ -27,7 +27,13 @@ struct Sample {
     return Echo(list, result);
   }
 
+  struct Limits {
+    int most = 0;
+  };
+
   bool flag = false;
+  WString label;
+  Limits limits;
   std::shared_ptr<PKI::CAdES::CPPCadesCollection<Sample>> list =
       std::make_shared<PKI::CAdES::CPPCadesCollection<Sample>>();
 };
@@ -53,7 +59,9 @@ class TypedBinding : public InProcessPage {
         .Property<&Sample::get_Flag, &Sample::put_Flag>("Flag")
         .Property<&Sample::get_Flag, &Sample::put_Flag, BoolOrNumber>("LooseFlag")
         .WriteOnly<&Sample::put_Flag>("Secret")
-        .ReadOnly<&Sample::get_List>("List");
+        .ReadOnly<&Sample::get_List>("List")
+        .Field<&Sample::label>("Label")
+        .Field<&Sample::limits, &Sample::Limits::most>("Most");
     Members<CollectionWrapper<Samples>>(g_npClassSamples)
         .Method<&Samples::Add>("Add")
         .Method<&Samples::Remove>("Remove")
@@ -143,6 +151,18 @@ TEST_F(TypedBinding, GuardsProperties) {
           {"s.LooseFlag = 'yes'", refused},
           {"s.Secret", ErrorText(E_NOTIMPL)},
           {"s.List = 1", ErrorText(E_NOTIMPL)}});
+}
+
+TEST_F(TypedBinding, BindsFieldsWithTheConversionsOfTheirTypes) {
+  Expect({{"(s.Most = 2.5, s.Most)", "3"},
+          {"s.Most = NaN", refused},
+          {"s.Most = 3e10", refused},
+          {"s.Most = '1'", refused},
+          {"s.Most", "3"},
+          {"(s.Label = 'Я', s.Label)", "\"Я\""},
+          {"s.Label = null", refused},
+          {"(s.Label = '', s.Label)", "\"\""},
+          {"Object.keys(s).filter(function (name) { return name === 'Most'; }).length", "1"}});
 }
 
 TEST_F(TypedBinding, SharesImplementationsAndReleasesThem) {

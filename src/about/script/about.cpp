@@ -26,11 +26,9 @@ class AboutWrapper : public ScriptableWrapper<CPPCadesAboutObject> {
 
 }  // namespace
 
-ScriptableClass g_npClassAbout;
-
-void RegisterAboutMembers() {
+void RegisterAboutMembers(ScriptableClass& table) {
   using About = CPPCadesAboutObject;
-  Members<AboutWrapper>(g_npClassAbout)
+  Members<AboutWrapper>(table)
       .Method<&About::ProviderVersion>("ProviderVersion", {.required = 0})
       .Method<&About::CSPVersion>("CSPVersion", {.required = 0})
       .Method<&About::CSPName>("CSPName", {.required = 0})
