@@ -58,7 +58,6 @@ struct XmlLibrary {
   LIBRARY_SYMBOL(xmlXPathEvalExpression);
   LIBRARY_SYMBOL(xmlXPathFreeCompExpr);
   LIBRARY_SYMBOL(xmlXPathFreeContext);
-  LIBRARY_SYMBOL(xmlXPathFreeNodeSet);
   LIBRARY_SYMBOL(xmlXPathFreeObject);
   LIBRARY_SYMBOL(xmlXPathFunctionLookupNS);
   LIBRARY_SYMBOL(xmlXPathNewContext);

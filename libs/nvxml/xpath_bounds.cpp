@@ -13,6 +13,8 @@ namespace {
 // The functions that the rewritten expression calls: no function of XPath's own, and no node type.
 constexpr char kMergedUnion[] = "merged-union";
 constexpr char kChargedValue[] = "charged-value";
+// More comparisons than an expression of a sensible length holds.
+constexpr std::size_t kMaxXPathComparisons = std::size_t{1} << 16;
 
 // The lexical kinds that decide where the operands of operators begin and end (XPath 1.0, 3.7): a
 // union binds tighter than every other operator, and its operands are path expressions, which hold
@@ -145,15 +147,21 @@ class Rewriting {
     std::string out;
     std::vector<std::string> operands(1);
     bool valuedBefore = false;
-    const auto endOperand = [&](bool valuedAfter) {
-      out += Operand(operands, valuedBefore || valuedAfter);
+    int comparisonBefore = 0;  // the number of the comparison whose right side comes next
+    const auto endOperand = [&](const Token* next) {
+      const bool valuedAfter = next != nullptr && next->kind == Lexeme::kValued;
+      std::vector<int> comparisons;
+      if (comparisonBefore != 0) comparisons.push_back(-comparisonBefore);
+      comparisonBefore = valuedAfter && IsComparison(*next) ? ++comparisons_ : 0;
+      if (comparisonBefore != 0) comparisons.push_back(comparisonBefore);
+      out += Operand(operands, valuedBefore || valuedAfter, comparisons);
       operands.assign(1, std::string());
     };
     for (; at < tokens_.size(); ++at) {
       const Token& token = tokens_[at];
       switch (token.kind) {
         case Lexeme::kClose:
-          endOperand(false);
+          endOperand(nullptr);
           return out;
         case Lexeme::kUnion:
           operands.back() += Take(token.begin);
@@ -163,7 +171,7 @@ class Rewriting {
         case Lexeme::kValued:
         case Lexeme::kLogical:
         case Lexeme::kComma:
-          endOperand(token.kind == Lexeme::kValued);
+          endOperand(&token);
           out += Take(token.end);
           valuedBefore = token.kind == Lexeme::kValued;
           break;
@@ -179,7 +187,7 @@ class Rewriting {
       }
     }
     operands.back() += Take(text_.size());
-    endOperand(false);
+    endOperand(nullptr);
     return out;
   }
 
@@ -190,9 +198,16 @@ class Rewriting {
     return piece;
   }
 
+  bool IsComparison(const Token& token) const {
+    const std::string_view text = text_.substr(token.begin, token.end - token.begin);
+    return text == "=" || text == "!=" || text.starts_with('<') || text.starts_with('>');
+  }
+
   // The sides of a union as one call, and an operand whose value an operator takes as the argument
-  // of the function that charges for it. An empty side is left for the evaluator to refuse.
-  static std::string Operand(const std::vector<std::string>& sides, bool valued) {
+  // of the function that charges for it, with the numbers of the comparisons of which it is a side
+  // (negative for the right one). An empty side is left for the evaluator to refuse.
+  static std::string Operand(const std::vector<std::string>& sides, bool valued,
+                             const std::vector<int>& comparisons) {
     if (std::ranges::any_of(sides, IsBlank)) {
       std::string joined = sides.front();
       for (std::size_t index = 1; index < sides.size(); ++index) joined += "|" + sides[index];
@@ -204,12 +219,16 @@ class Rewriting {
       for (std::size_t index = 1; index < sides.size(); ++index) operand += "," + sides[index];
       operand += ")";
     }
-    return valued ? std::string(kChargedValue) + "(" + operand + ")" : operand;
+    if (!valued) return operand;
+    std::string charged = std::string(kChargedValue) + "(" + operand;
+    for (const int comparison : comparisons) charged += "," + std::to_string(comparison);
+    return charged + ")";
   }
 
   std::string_view text_;
   const std::vector<Token>& tokens_;
   std::size_t cursor_ = 0;
+  int comparisons_ = 0;
 };
 
 void ChargeSteps(xmlXPathContextPtr context, std::size_t steps) {
@@ -285,9 +304,9 @@ class Facts {
   // its element in `next`, has its element's place and costs a step.
   NodeFacts Of(const xmlNode* node) {
     if (node->type == XML_NAMESPACE_DECL) {
-      const NodeFacts owner =
-          Of(reinterpret_cast<const xmlNode*>(reinterpret_cast<const xmlNs*>(node)->next));
-      return {node, owner.place, 1};
+      const auto* const owner =
+          reinterpret_cast<const xmlNode*>(reinterpret_cast<const xmlNs*>(node)->next);
+      return {node, owner == nullptr ? facts_.size() : Of(owner).place, 1};
     }
     std::optional<NodeFacts> found = Find(node);
     // A node that the document gained since its facts were made.
@@ -348,18 +367,49 @@ std::size_t ValueSteps(Facts& facts, const xmlNodeSet* nodes, bool all) {
   return all ? steps : steps + first->valueSteps;
 }
 
-// An operand whose value an operator takes, charged for the string values of all its nodes, as a
-// comparison or an arithmetic operator takes them, before the operator does so.
+// The size of the left side of each comparison of the expression being evaluated on this thread,
+// by its number, from the moment that it is evaluated to that of the right side: the sides of one
+// comparison are evaluated one after the other, and no comparison contains itself.
+thread_local std::vector<std::size_t> leftSides;
+
+std::size_t SizeOf(const xmlXPathObject* operand) {
+  return operand == nullptr || operand->type != XPATH_NODESET || operand->nodesetval == nullptr
+             ? 0
+             : std::size_t(operand->nodesetval->nodeNr);
+}
+
+// An operand whose value an operator takes, given back as it is, charged first for the string
+// values of all its nodes, as a comparison or an arithmetic operator takes them. A comparison of
+// two node sets compares each node of one with each of the other: its right side pays for that.
 void ChargedValue(xmlXPathParserContextPtr parser, int arguments) {
-  if (arguments != 1) {
+  if (arguments < 1) {
     parser->error = XPATH_INVALID_ARITY;
     return;
   }
   Guarded(parser, [&] {
+    std::vector<int> comparisons;
+    comparisons.reserve(std::size_t(arguments));
+    for (int index = 1; index < arguments; ++index) {
+      const xmlXPathObjectPtr number = Libxml2().valuePop(parser);
+      const bool isNumber = number != nullptr && number->type == XPATH_NUMBER;
+      comparisons.push_back(isNumber ? int(number->floatval) : 0);
+      Libxml2().xmlXPathFreeObject(number);
+    }
     const xmlXPathObjectPtr operand = Argument(parser, 0);
-    if (operand == nullptr || operand->type != XPATH_NODESET) return;
-    Facts facts(parser->context);
-    ChargeSteps(parser->context, ValueSteps(facts, operand->nodesetval, true));
+    const std::size_t size = SizeOf(operand);
+    std::size_t steps = 0;
+    for (const int comparison : comparisons) {
+      const auto slot = std::size_t(comparison < 0 ? -comparison : comparison);
+      if (slot == 0 || slot > kMaxXPathComparisons) continue;
+      if (leftSides.size() <= slot) leftSides.resize(slot + 1);
+      if (comparison > 0) leftSides[slot] = size;
+      if (comparison < 0) steps += leftSides[slot] * size;
+    }
+    if (size != 0) {
+      Facts facts(parser->context);
+      steps += ValueSteps(facts, operand->nodesetval, true);
+    }
+    ChargeSteps(parser->context, steps);
     if (Exhausted(parser->context)) parser->error = XPATH_OP_LIMIT_EXCEEDED;
   });
 }
@@ -458,22 +508,23 @@ struct Placed {
 // The union operator, as the function that WithMergedUnions calls: the node sets of its arguments
 // as one, in document order, each node once.
 void MergedUnion(xmlXPathParserContextPtr parser, int arguments) {
-  std::vector<xmlXPathObjectPtr> sets;
-  for (int index = 0; index < arguments; ++index) sets.push_back(Libxml2().valuePop(parser));
-  const auto release = [&] {
-    for (const xmlXPathObjectPtr set : sets) Libxml2().xmlXPathFreeObject(set);
-  };
-  if (arguments < 2 || std::ranges::any_of(sets, [](xmlXPathObjectPtr set) {
-        return set == nullptr || set->type != XPATH_NODESET;
-      })) {
-    release();
-    parser->error = arguments < 2 ? XPATH_INVALID_ARITY : XPATH_INVALID_TYPE;
-    return;
-  }
   Guarded(parser, [&] {
+    std::vector<Handle<xmlXPathObjectPtr, Closers::XPathResult>> sets(
+        std::size_t(std::max(arguments, 0)));
+    for (auto& set : sets) set.reset(Libxml2().valuePop(parser));
+    if (arguments < 2) {
+      parser->error = XPATH_INVALID_ARITY;
+      return;
+    }
+    if (std::ranges::any_of(sets, [](const auto& set) {
+          return set.get() == nullptr || set->type != XPATH_NODESET;
+        })) {
+      parser->error = XPATH_INVALID_TYPE;
+      return;
+    }
     Facts facts(parser->context);
     std::vector<Placed> placed;
-    for (const xmlXPathObjectPtr set : sets) {
+    for (const auto& set : sets) {
       const xmlNodeSetPtr nodes = set->nodesetval;
       for (int index = 0; nodes != nullptr && index < nodes->nodeNr; ++index) {
         const xmlNodePtr node = nodes->nodeTab[index];
@@ -487,24 +538,24 @@ void MergedUnion(xmlXPathParserContextPtr parser, int arguments) {
     // The sort compares some n log n times.
     ChargeSteps(parser->context, placed.size() * std::bit_width(placed.size()));
     std::ranges::stable_sort(placed, {}, &Placed::Key);
-    const auto repeated = std::ranges::unique(
-        placed, [](const Placed& one, const Placed& other) { return one.Key() == other.Key(); });
-    placed.erase(repeated.begin(), repeated.end());
+    placed.erase(std::unique(placed.begin(), placed.end(),
+                             [](const Placed& one, const Placed& other) {
+                               return one.Key() == other.Key();
+                             }),
+                 placed.end());
     // Made before the arguments go: it copies their namespace nodes.
-    const xmlXPathObjectPtr merged =
-        Libxml2().xmlXPathWrapNodeSet(Libxml2().xmlXPathNodeSetCreate(nullptr));
-    bool added = merged != nullptr && merged->nodesetval != nullptr;
+    Handle<xmlXPathObjectPtr, Closers::XPathResult> merged(
+        Libxml2().xmlXPathWrapNodeSet(Libxml2().xmlXPathNodeSetCreate(nullptr)));
+    bool added = merged && merged->nodesetval != nullptr;
     for (std::size_t index = 0; added && index < placed.size(); ++index) {
       added = Libxml2().xmlXPathNodeSetAddUnique(merged->nodesetval, placed[index].node) >= 0;
     }
     if (!added) {
-      if (merged != nullptr) Libxml2().xmlXPathFreeObject(merged);
       parser->error = XPATH_MEMORY_ERROR;
       return;
     }
-    Libxml2().valuePush(parser, merged);
+    Libxml2().valuePush(parser, merged.release());
   });
-  release();
 }
 
 }  // namespace
