@@ -16,7 +16,8 @@ namespace {
 
 // What the X509Data of a KeyInfo writes of the signer's certificate beside carrying it: its serial
 // number (X509IssuerSerial) and its key identifier (X509SKI). KeyInfo is not signed, so these only
-// choose which keys are tried first; a name that cannot be read names nothing.
+// choose which keys are tried first; a name that cannot be read names nothing, and no more names
+// are read than keys are tried.
 class SignerHints {
  public:
   explicit SignerHints(const xmlNode* signature) {
@@ -25,10 +26,12 @@ class SignerHints {
     for (const xmlNodePtr data : Children(keyInfo, "X509Data")) {
       for (const xmlNodePtr issuerSerial : Children(data, "X509IssuerSerial")) {
         for (const xmlNodePtr serial : Children(issuerSerial, "X509SerialNumber")) {
-          if (auto number = SerialOf(TextOf(serial))) serials_.push_back(std::move(*number));
+          auto number = SerialOf(TextOf(serial));
+          if (number && serials_.size() < kMaxSignerTries) serials_.push_back(std::move(*number));
         }
       }
       for (const xmlNodePtr identifier : Children(data, "X509SKI")) {
+        if (keyIdentifiers_.size() == kMaxSignerTries) break;
         static_cast<void>(Guard([&] { keyIdentifiers_.push_back(Base64Of(identifier)); }));
       }
     }
