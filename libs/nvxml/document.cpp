@@ -35,7 +35,8 @@ constexpr int kMaxXPathNesting = 64;
 // subset alone gives the document its defaults and IDs, as a browser reads it.
 DocumentHandle Parse(ByteView text, int options) {
   Require(text.size() <= std::size_t{INT_MAX}, NTE_BAD_DATA);
-  const ParserContextHandle context(Check(Libxml2().xmlNewParserCtxt()));
+  const ParserContextHandle context(Libxml2().xmlNewParserCtxt());
+  Require(context.get() != nullptr, E_OUTOFMEMORY);
   context->sax->externalSubset = nullptr;
   // The parser's own errors are off by its options, but not those of converting the encoding.
   const QuietErrors quiet;
@@ -43,8 +44,9 @@ DocumentHandle Parse(ByteView text, int options) {
       Libxml2().xmlCtxtReadMemory(context.get(), reinterpret_cast<const char*>(text.data()),
                                   static_cast<int>(text.size()), nullptr, nullptr, options));
   // The parser stops where an allocation fails and may hand over what it had read by then, which
-  // would lack the parts that a signature names.
-  Require(context->errNo != XML_ERR_NO_MEMORY, E_OUTOFMEMORY);
+  // would lack the parts that a signature names; or it goes on and reports what it finds amiss
+  // after.
+  Require(!quiet.OutOfMemory() && context->errNo != XML_ERR_NO_MEMORY, E_OUTOFMEMORY);
   Require(document && Libxml2().xmlDocGetRootElement(document.get()) != nullptr, NTE_BAD_DATA);
   document->_private = new DocumentWork;
   return document;
@@ -274,7 +276,13 @@ int AppendText(void* text, const char* data, int size) {
 
 QuietErrors::QuietErrors()
     : handler_(*Libxml2().structuredError()), data_(*Libxml2().structuredErrorContext()) {
-  Libxml2().xmlSetStructuredErrorFunc(nullptr, IgnoreError);
+  Libxml2().xmlSetStructuredErrorFunc(this, Record);
+}
+
+void QuietErrors::Record(void* quiet, xmlErrorPtr error) {
+  if (error != nullptr && error->code == XML_ERR_NO_MEMORY) {
+    static_cast<QuietErrors*>(quiet)->outOfMemory_ = true;
+  }
 }
 
 QuietErrors::~QuietErrors() { Libxml2().xmlSetStructuredErrorFunc(data_, handler_); }

@@ -72,9 +72,15 @@ class QuietErrors {
   QuietErrors& operator=(const QuietErrors&) = delete;
   ~QuietErrors();
 
+  // Whether libxml2 ran out of memory meanwhile, which it reports as an error too.
+  bool OutOfMemory() const { return outOfMemory_; }
+
  private:
+  static void Record(void* quiet, xmlErrorPtr error);
+
   xmlStructuredErrorFunc handler_;
   void* data_;
+  bool outOfMemory_ = false;
 };
 
 constexpr char kDsigNamespace[] = "http://www.w3.org/2000/09/xmldsig#";
