@@ -85,6 +85,8 @@ def costly_documents(signer, issuer_serial):
         made = signature(signer, [reference("", [ENVELOPED_TRANSFORM, *map(xpath_filter, filters)])])
         return f"<order>{content}{made}</order>"
 
+    # One long text: a sanitizer's allocator copies a string value at each piece of text that it adds.
+    text = f"<t>{'x' * 200_000}</t>"
     many = decoys(5000)
     union = "(//* | //*)[false()]"
     return {
@@ -92,9 +94,9 @@ def costly_documents(signer, issuer_serial):
             f"<order>{elements(100_000)}</order>", union, NO_SIGNATURE),
         "a union in a filter of 250,000 elements": (enveloped([union], elements(250_000)), "", BAD_DATA),
         "the text of the document at each step, selecting signatures": (
-            f"<order>{elements(20_000)}</order>", "//*[string-length(string(/*)) < 0]", INVALIDARG),
+            f"<order>{text}{'<e/>' * 20_000}</order>", "//*[string-length(string(/*)) < 0]", INVALIDARG),
         "the text of the document at each step of a filter": (
-            enveloped(["string-length(string(/)) &gt; 0"], elements(100_000)), "", BAD_DATA),
+            enveloped(["string-length(string(/)) &gt; 0"], text + "<e/>" * 100_000), "", BAD_DATA),
         "each of 20,000 elements compared with each, selecting signatures": (
             f"<order>{'<e/>' * 20_000}</order>", "/*[//e != //e]", INVALIDARG),
         "the document compared at each step of a filter": (
