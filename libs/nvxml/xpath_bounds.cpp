@@ -4,7 +4,6 @@
 #include <bit>
 #include <mutex>
 #include <optional>
-#include <tuple>
 #include <utility>
 
 namespace Dedidav::Xml {
@@ -502,7 +501,15 @@ struct Placed {
   std::string_view prefix;
   xmlNodePtr node;
 
-  auto Key() const { return std::tuple(place, isNamespace, prefix); }
+  bool operator<(const Placed& other) const {
+    if (place != other.place) return place < other.place;
+    if (isNamespace != other.isNamespace) return !isNamespace;
+    return prefix < other.prefix;
+  }
+
+  bool operator==(const Placed& other) const {
+    return place == other.place && isNamespace == other.isNamespace && prefix == other.prefix;
+  }
 };
 
 // The union operator, as the function that WithMergedUnions calls: the node sets of its arguments
@@ -537,12 +544,8 @@ void MergedUnion(xmlXPathParserContextPtr parser, int arguments) {
     }
     // The sort compares some n log n times.
     ChargeSteps(parser->context, placed.size() * std::bit_width(placed.size()));
-    std::ranges::stable_sort(placed, {}, &Placed::Key);
-    placed.erase(std::unique(placed.begin(), placed.end(),
-                             [](const Placed& one, const Placed& other) {
-                               return one.Key() == other.Key();
-                             }),
-                 placed.end());
+    std::sort(placed.begin(), placed.end());
+    placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
     // Made before the arguments go: it copies their namespace nodes.
     Handle<xmlXPathObjectPtr, Closers::XPathResult> merged(
         Libxml2().xmlXPathWrapNodeSet(Libxml2().xmlXPathNodeSetCreate(nullptr)));

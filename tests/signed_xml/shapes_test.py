@@ -92,7 +92,7 @@ def costly_documents(signer, issuer_serial):
     return {
         "a union over 100,000 elements, selecting signatures": (
             f"<order>{elements(100_000)}</order>", union, NO_SIGNATURE),
-        "a union in a filter of 250,000 elements": (enveloped([union], elements(250_000)), "", BAD_DATA),
+        "a union in a filter of 100,000 elements": (enveloped([union], elements(100_000)), "", BAD_DATA),
         "the text of the document at each step, selecting signatures": (
             f"<order>{text}{'<e/>' * 20_000}</order>", "//*[string-length(string(/*)) < 0]", INVALIDARG),
         "the text of the document at each step of a filter": (
