@@ -41,13 +41,13 @@ std::size_t DeclarationsOn(const xmlNode* element) {
 // allowance; a document past a bound spends all of it, so that its next pass is refused at once,
 // without a walk.
 void RequireBounded(xmlDocPtr document) {
-  auto* const allowance = static_cast<CanonicalAllowance*>(document->_private);
+  DocumentWork* const allowance = WorkOf(document);
   const auto require = [allowance](bool bounded) {
     if (bounded) return;
-    if (allowance != nullptr) allowance->left = 0;
+    if (allowance != nullptr) allowance->canonicalLeft = 0;
     Throw(NTE_BAD_DATA);
   };
-  require(allowance == nullptr || allowance->left != 0);
+  require(allowance == nullptr || allowance->canonicalLeft != 0);
   int depth = 0;
   std::size_t inScope = 0;
   std::size_t work = 0;
@@ -55,7 +55,7 @@ void RequireBounded(xmlDocPtr document) {
     inScope += DeclarationsOn(element);
     work += kElementWork + inScope * inScope;
     require(depth <= kMaxDepth && inScope <= kMaxNamespacesInScope && work <= kMaxNamespaceWork &&
-            (allowance == nullptr || work <= allowance->left));
+            (allowance == nullptr || work <= allowance->canonicalLeft));
   };
   const auto firstElement = [](const xmlNode* node) {
     while (node != nullptr && node->type != XML_ELEMENT_NODE) node = node->next;
@@ -72,7 +72,7 @@ void RequireBounded(xmlDocPtr document) {
     }
     while (true) {
       if (node == top) {
-        if (allowance != nullptr) allowance->left -= work;
+        if (allowance != nullptr) allowance->canonicalLeft -= work;
         return;
       }
       inScope -= DeclarationsOn(node);

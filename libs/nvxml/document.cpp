@@ -9,7 +9,7 @@
 #include <map>
 #include <set>
 
-#include "base/call_budget.h"
+#include "nvxml/xpath_bounds.h"
 
 namespace Dedidav::Xml {
 namespace {
@@ -22,7 +22,7 @@ using ParserContextHandle = Handle<xmlParserCtxtPtr, FreeParserContext>;
 // XML_PARSE_NOENT no entity is loaded.
 constexpr int kBaseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
-// How much text the entities of a document may add to it.
+// How much text the entities of a document and the defaults of its attributes may add to it.
 constexpr std::size_t kMaxExpansion = std::size_t{1} << 20;
 
 // The evaluator recurses once for each bracket and each operator around a step, with a limit of
@@ -35,15 +35,20 @@ constexpr int kMaxXPathNesting = 64;
 // subset alone gives the document its defaults and IDs, as a browser reads it.
 DocumentHandle Parse(ByteView text, int options) {
   Require(text.size() <= std::size_t{INT_MAX}, NTE_BAD_DATA);
-  const ParserContextHandle context(Check(Libxml2().xmlNewParserCtxt()));
+  const ParserContextHandle context(Libxml2().xmlNewParserCtxt());
+  Require(context.get() != nullptr, E_OUTOFMEMORY);
   context->sax->externalSubset = nullptr;
   // The parser's own errors are off by its options, but not those of converting the encoding.
   const QuietErrors quiet;
   DocumentHandle document(
       Libxml2().xmlCtxtReadMemory(context.get(), reinterpret_cast<const char*>(text.data()),
                                   static_cast<int>(text.size()), nullptr, nullptr, options));
+  // The parser stops where an allocation fails and may hand over what it had read by then, which
+  // would lack the parts that a signature names; or it goes on and reports what it finds amiss
+  // after.
+  Require(!quiet.OutOfMemory() && context->errNo != XML_ERR_NO_MEMORY, E_OUTOFMEMORY);
   Require(document && Libxml2().xmlDocGetRootElement(document.get()) != nullptr, NTE_BAD_DATA);
-  document->_private = new CanonicalAllowance;
+  document->_private = new DocumentWork;
   return document;
 }
 
@@ -56,8 +61,15 @@ class Expansion {
     if (const auto known = sizes_.find(entity); known != sizes_.end()) return known->second;
     Require(open_.insert(entity).second, NTE_BAD_DATA);  // a loop
     Require(open_.size() <= std::size_t{kMaxDepth}, NTE_BAD_DATA);
-    const std::string_view content =
-        entity->content == nullptr ? "" : reinterpret_cast<const char*>(entity->content);
+    const std::size_t size =
+        OfText(entity->content == nullptr ? "" : reinterpret_cast<const char*>(entity->content));
+    open_.erase(entity);
+    return sizes_[entity] = size;
+  }
+
+  // The size of a text, such as an entity's or an attribute's default value, with its references
+  // replaced.
+  std::size_t OfText(std::string_view content) {
     std::size_t size = 0;
     for (std::size_t at = 0; at < content.size();) {
       const std::size_t reference = content.find('&', at);
@@ -74,8 +86,7 @@ class Expansion {
       Require(size <= kMaxExpansion, NTE_BAD_DATA);
       at = end + 1;
     }
-    open_.erase(entity);
-    return sizes_[entity] = size;
+    return size;
   }
 
  private:
@@ -118,6 +129,66 @@ std::size_t ExpandedSize(xmlDocPtr document, Expansion& expansion) {
       addReferences(attribute->children);
     }
     addReferences(element->children);
+  }
+  return size;
+}
+
+// Whether an element has the attribute, or the namespace declaration, that `declaration` gives a
+// default.
+bool HasAttribute(const xmlNode* element, const xmlAttribute* declaration) {
+  const auto same = [](const xmlChar* one, const xmlChar* other) {
+    return one == nullptr ? other == nullptr : Libxml2().xmlStrEqual(one, other) != 0;
+  };
+  const std::string_view prefix =
+      declaration->prefix == nullptr ? "" : reinterpret_cast<const char*>(declaration->prefix);
+  const bool declaresPrefix = prefix == "xmlns";
+  if (declaresPrefix || (prefix.empty() && same(declaration->name, X("xmlns")))) {
+    for (const xmlNs* ns = element->nsDef; ns != nullptr; ns = ns->next) {
+      if (same(ns->prefix, declaresPrefix ? declaration->name : nullptr)) return true;
+    }
+    return false;
+  }
+  for (const xmlAttr* attribute = element->properties; attribute; attribute = attribute->next) {
+    const xmlChar* const given = attribute->ns == nullptr ? nullptr : attribute->ns->prefix;
+    if (same(attribute->name, declaration->name) && same(given, declaration->prefix)) return true;
+  }
+  return false;
+}
+
+std::string QualifiedName(const xmlNode* element) {
+  std::string name = reinterpret_cast<const char*>(element->name);
+  if (element->ns != nullptr && element->ns->prefix != nullptr) {
+    name = reinterpret_cast<const char*>(element->ns->prefix) + (":" + name);
+  }
+  return name;
+}
+
+// The text that the defaults of the internal subset add to the elements that lack the attributes:
+// a few declarations can give each of many elements a long value, which would take as much memory
+// as their product.
+std::size_t DefaultedSize(xmlDocPtr document, Expansion& expansion) {
+  std::map<std::string, std::vector<const xmlAttribute*>> defaults;  // by the element's name
+  for (const xmlNode* node = document->intSubset->children; node != nullptr; node = node->next) {
+    const auto* const declaration = reinterpret_cast<const xmlAttribute*>(node);
+    if (node->type == XML_ATTRIBUTE_DECL && declaration->defaultValue != nullptr) {
+      defaults[reinterpret_cast<const char*>(declaration->elem)].push_back(declaration);
+    }
+  }
+  if (defaults.empty()) return 0;
+  std::size_t size = 0;
+  const auto* const top = reinterpret_cast<const xmlNode*>(document);
+  for (const xmlNode* element = NextElement(top, top); element != nullptr;
+       element = NextElement(element, top)) {
+    const auto declared = defaults.find(QualifiedName(element));
+    if (declared == defaults.end()) continue;
+    for (const xmlAttribute* const declaration : declared->second) {
+      if (HasAttribute(element, declaration)) continue;
+      // As the canonical forms write it: a space, the name, an equals sign and two quotes.
+      size += 4 + Libxml2().xmlStrlen(declaration->name) +
+              (declaration->prefix == nullptr ? 0 : Libxml2().xmlStrlen(declaration->prefix) + 1) +
+              expansion.OfText(reinterpret_cast<const char*>(declaration->defaultValue));
+      Require(size <= kMaxExpansion, NTE_BAD_DATA);
+    }
   }
   return size;
 }
@@ -205,7 +276,13 @@ int AppendText(void* text, const char* data, int size) {
 
 QuietErrors::QuietErrors()
     : handler_(*Libxml2().structuredError()), data_(*Libxml2().structuredErrorContext()) {
-  Libxml2().xmlSetStructuredErrorFunc(nullptr, IgnoreError);
+  Libxml2().xmlSetStructuredErrorFunc(this, Record);
+}
+
+void QuietErrors::Record(void* quiet, xmlErrorPtr error) {
+  if (error != nullptr && error->code == XML_ERR_NO_MEMORY) {
+    static_cast<QuietErrors*>(quiet)->outOfMemory_ = true;
+  }
 }
 
 QuietErrors::~QuietErrors() { Libxml2().xmlSetStructuredErrorFunc(data_, handler_); }
@@ -215,21 +292,18 @@ XPathContextHandle BoundedXPathContext(xmlDocPtr document, std::string_view expr
   Require(NestingOf(expression) <= kMaxXPathNesting, failure);
   XPathContextHandle context(Check(Libxml2().xmlXPathNewContext(document)));
   context->error = IgnoreError;
-  context->opLimit = kMaxXPathSteps;
+  RegisterChargedFunctions(context.get());
   return context;
-}
-
-void ChargeXPathSteps(const xmlXPathContext& context) {
-  // libxml2 stops at its limit with opCount equal to it: one step more is what was refused.
-  ChargeWork(Work::kXPathStep, context.opCount + (context.opCount >= context.opLimit ? 1 : 0));
 }
 
 DocumentHandle ParseDocument(ByteView text) {
   DocumentHandle document = Parse(text, kBaseOptions);
   const int options = FurtherOptions(document.get());
   if (options == 0) return document;
+  // The entities and the defaults share one allowance.
   Expansion expansion(document.get());
-  ExpandedSize(document.get(), expansion);
+  const std::size_t expanded = ExpandedSize(document.get(), expansion);
+  Require(expanded + DefaultedSize(document.get(), expansion) <= kMaxExpansion, NTE_BAD_DATA);
   return Parse(text, kBaseOptions | options);
 }
 
@@ -252,11 +326,11 @@ std::vector<xmlNodePtr> SelectElements(xmlDocPtr document, std::string_view xpat
   const XPathContextHandle context = BoundedXPathContext(document, xpath, E_INVALIDARG);
   Libxml2().xmlXPathRegisterNs(context.get(), X("ds"), X(kDsigNamespace));
   Libxml2().xmlXPathRegisterNs(context.get(), X("xades"), X(kXadesNamespace));
-  context->opLimit = std::max(1UL, WorkLeftFor(Work::kXPathStep, kMaxXPathSteps));
+  XPathSteps steps(context.get(), E_INVALIDARG);
   const XPathResultHandle result(
-      Libxml2().xmlXPathEvalExpression(X(std::string(xpath)), context.get()));
-  ChargeXPathSteps(*context.get());
-  Require(result && result->type == XPATH_NODESET, E_INVALIDARG);
+      Libxml2().xmlXPathEvalExpression(X(WithMergedUnions(xpath)), context.get()));
+  steps.Settle(result.get() != nullptr);
+  Require(result->type == XPATH_NODESET, E_INVALIDARG);
   std::vector<xmlNodePtr> elements;
   if (const xmlNodeSetPtr nodes = result->nodesetval) {
     for (int i = 0; i < nodes->nodeNr; ++i) {
@@ -264,6 +338,16 @@ std::vector<xmlNodePtr> SelectElements(xmlDocPtr document, std::string_view xpat
     }
   }
   return elements;
+}
+
+std::vector<xmlNodePtr> ElementsNamed(xmlDocPtr document, const char* name, const char* ns) {
+  std::vector<xmlNodePtr> found;
+  const auto* const top = reinterpret_cast<const xmlNode*>(document);
+  for (const xmlNode* element = NextElement(top, top); element != nullptr;
+       element = NextElement(element, top)) {
+    if (Is(element, name, ns)) found.push_back(const_cast<xmlNodePtr>(element));
+  }
+  return found;
 }
 
 xmlNodePtr ElementById(xmlDocPtr document, std::string_view id) {

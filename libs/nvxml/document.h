@@ -16,15 +16,37 @@ namespace Dedidav::Xml {
 
 // What the canonical forms may still spend on a parsed document, over all their passes: each pass
 // walks the whole of it, so that one document with many signatures would otherwise cost the square
-// of its size. It lives in the document's field for the application.
+// of its size.
 constexpr std::size_t kMaxDocumentWork = std::size_t{1} << 28;
-struct CanonicalAllowance {
-  std::size_t left = kMaxDocumentWork;
+
+// The steps that the XPath evaluations of one parsed document may take together: the selection of
+// its signatures and every filter of every reference, each filter once for each node that it
+// judges. Far more than any query of a real document needs, and a fraction of a second of work.
+constexpr unsigned long kMaxXPathSteps = 1UL << 24;
+
+// What the work on a parsed document, which lives for one call, may still spend, and what that work
+// has learnt of the document once. It lives in the document's field for the application.
+struct DocumentWork {
+  std::size_t canonicalLeft = kMaxDocumentWork;
+  unsigned long xpathStepsLeft = kMaxXPathSteps;
+  // Each node's place in document order and what its string value costs, by the node's address,
+  // made when an XPath evaluation first needs them (xpath_bounds.cpp).
+  struct NodeFacts {
+    const xmlNode* node;
+    std::size_t place;
+    std::size_t valueSteps;
+  };
+  std::vector<NodeFacts> nodes;
 };
+
+// Null for a document that ParseDocument did not make.
+inline DocumentWork* WorkOf(const xmlDoc* document) {
+  return static_cast<DocumentWork*>(document->_private);
+}
 
 namespace Closers {
 inline void Document(xmlDocPtr document) {
-  delete static_cast<CanonicalAllowance*>(document->_private);
+  delete WorkOf(document);
   Libxml2().xmlFreeDoc(document);
 }
 inline void Node(xmlNodePtr node) { Libxml2().xmlFreeNode(node); }
@@ -50,9 +72,15 @@ class QuietErrors {
   QuietErrors& operator=(const QuietErrors&) = delete;
   ~QuietErrors();
 
+  // Whether libxml2 ran out of memory meanwhile, which it reports as an error too.
+  bool OutOfMemory() const { return outOfMemory_; }
+
  private:
+  static void Record(void* quiet, xmlErrorPtr error);
+
   xmlStructuredErrorFunc handler_;
   void* data_;
+  bool outOfMemory_ = false;
 };
 
 constexpr char kDsigNamespace[] = "http://www.w3.org/2000/09/xmldsig#";
@@ -62,10 +90,11 @@ constexpr char kXadesNamespace[] = "http://uri.etsi.org/01903/v1.3.2#";
 constexpr char kXades141Namespace[] = "http://uri.etsi.org/01903/v1.4.1#";
 
 // NTE_BAD_DATA for a text that is not a well-formed document, declares an external entity, declares
-// entities beside an external subset or expands its entities too far. Internal entities are
-// replaced by their text and attributes that the internal subset gives defaults are added, as the
-// canonical forms demand, whether or not an external subset is named; nothing outside the text is
-// read.
+// entities beside an external subset, or whose entities and attribute defaults together would add
+// too much text to it. Internal entities are replaced by their text and attributes that the
+// internal subset gives defaults are added, as the canonical forms demand, whether or not an
+// external subset is named; nothing outside the text is read. E_OUTOFMEMORY when the parser runs
+// out of memory.
 DocumentHandle ParseDocument(ByteView text);
 
 // The text of the whole document, in its own encoding, else UTF-8, with an XML declaration only
@@ -76,9 +105,14 @@ Bytes Serialize(xmlDocPtr document, bool declaration);
 bool HasDeclaration(ByteView text);
 
 // The elements that the XPath selects, in document order; other nodes are left out. An XPath that
-// cannot be evaluated, or that costs more than a bounded number of steps, gives E_INVALIDARG. The
-// prefixes "ds" and "xades" may be used.
+// cannot be evaluated, or that takes the document past its steps, gives E_INVALIDARG. The prefixes
+// "ds" and "xades" may be used.
 std::vector<xmlNodePtr> SelectElements(xmlDocPtr document, std::string_view xpath);
+
+// The elements of this name anywhere in the document, in document order: what the XPath
+// kXmlAllSignatures selects, found by a walk of the elements.
+std::vector<xmlNodePtr> ElementsNamed(xmlDocPtr document, const char* name,
+                                      const char* ns = kDsigNamespace);
 
 // The one element whose Id, ID, id, xml:id, wsu:Id or attribute that the internal subset declares
 // of type ID is `id`. CRYPT_E_NOT_FOUND when there is none, CRYPT_E_EXISTS when there are several:
@@ -113,17 +147,9 @@ void SetAttribute(xmlNodePtr element, const char* name, const std::string& value
 // Declares the namespace with its prefix on the element and puts the element in it.
 xmlNsPtr PutInNamespace(xmlNodePtr element, const char* uri, const char* prefix);
 
-// The steps that one XPath evaluation may take: far more than any query of a real document needs,
-// and a fraction of a second of work.
-constexpr unsigned long kMaxXPathSteps = 1UL << 24;
-
-// Charges the open call for the steps of the evaluation that `context` has just made, and throws
-// the quota error when its allowance, which bounds opLimit, stopped it.
-void ChargeXPathSteps(const xmlXPathContext& context);
-
-// An XPath context that reports no error and stops an evaluation after a bounded number of steps.
+// An XPath context that reports no error, with the charged functions (xpath_bounds.h).
 // `expression` is refused with `failure` when its brackets nest deeper than the evaluator can
-// safely recurse.
+// safely recurse. Each evaluation in it runs under an XPathSteps (xpath_bounds.h).
 using XPathContextHandle = Handle<xmlXPathContextPtr, Closers::XPathContext>;
 XPathContextHandle BoundedXPathContext(xmlDocPtr document, std::string_view expression,
                                        HRESULT failure);

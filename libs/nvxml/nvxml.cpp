@@ -23,8 +23,12 @@ std::string SignaturesXPath(LPCSTR xpath) {
   return given.empty() ? kXmlAllSignatures : given;
 }
 
+// The default selection is walked without the evaluator, which leaves the document's XPath steps to
+// the filters of its references.
 std::vector<xmlNodePtr> SelectedSignatures(xmlDocPtr document, LPCSTR xpath) {
-  std::vector<xmlNodePtr> signatures = SelectElements(document, SignaturesXPath(xpath));
+  const std::string selection = SignaturesXPath(xpath);
+  if (selection == kXmlAllSignatures) return ElementsNamed(document, "Signature");
+  std::vector<xmlNodePtr> signatures = SelectElements(document, selection);
   std::erase_if(signatures, [](const xmlNode* element) { return !Is(element, "Signature"); });
   return signatures;
 }
@@ -133,8 +137,9 @@ BOOL XadesVerify(const XadesVerifyMessageParams* params, LPCSTR xpath, const BYT
     std::vector<SignatureVerdict> verdicts;
     verdicts.reserve(signatures.size());
     TrustVerdicts trust;
+    DigestMemo digests;
     for (const xmlNodePtr signature : signatures) {
-      verdicts.push_back(CheckSignature(parsed.get(), signature, trust));
+      verdicts.push_back(CheckSignature(parsed.get(), signature, trust, digests));
     }
     auto* const result = new VerificationResult(std::move(verdicts));
     out = result;

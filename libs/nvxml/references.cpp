@@ -54,13 +54,17 @@ Selection SelectionOf(xmlDocPtr document, const xmlNode* reference, xmlNodePtr s
   return selection;
 }
 
-Bytes TransformedOctets(xmlDocPtr document, const xmlNode* reference, xmlNodePtr signature) {
-  const Selection selection = SelectionOf(document, reference, signature);
-  if (const xmlNode* const transform = selection.canonicalTransform) {
-    return Canonicalize(document, selection.nodes, *CanonicalMethodOf(AlgorithmOf(transform)),
-                        InclusivePrefixes(transform));
-  }
-  return Canonicalize(document, selection.nodes, *CanonicalMethodOf(kInclusiveC14n));
+// What makes the digest of a selection the same work as another's (see DigestMemo).
+std::string WorkKey(const NodeSet& nodes, const CanonicalMethod& method,
+                    const std::vector<std::string>& prefixes, const std::string& digestOid) {
+  const auto address = [](const void* pointer) {
+    return std::to_string(reinterpret_cast<std::uintptr_t>(pointer));
+  };
+  std::string key = address(nodes.apex) + ' ' + address(nodes.excluded) + ' ' +
+                    std::to_string(method.mode) + ' ' +
+                    (method.comments && nodes.comments ? "comments " : "") + digestOid;
+  for (const std::string& prefix : prefixes) key += ' ' + prefix;
+  return key;
 }
 
 }  // namespace
@@ -77,9 +81,20 @@ xmlNodePtr ReferencedElement(xmlDocPtr document, std::string_view uri) {
   return nullptr;
 }
 
-Bytes DigestOfReference(xmlDocPtr document, const xmlNode* reference, xmlNodePtr signature) {
+Bytes DigestOfReference(xmlDocPtr document, const xmlNode* reference, xmlNodePtr signature,
+                        DigestMemo* memo) {
   const std::string digestOid = DigestOidOf(AlgorithmOf(Child(reference, "DigestMethod")));
-  return Signing::Digest(digestOid, TransformedOctets(document, reference, signature));
+  const Selection selection = SelectionOf(document, reference, signature);
+  const xmlNode* const transform = selection.canonicalTransform;
+  const CanonicalMethod method =
+      *CanonicalMethodOf(transform != nullptr ? AlgorithmOf(transform) : kInclusiveC14n);
+  const std::vector<std::string> prefixes =
+      transform != nullptr ? InclusivePrefixes(transform) : std::vector<std::string>();
+  const auto digest = [&] {
+    return Signing::Digest(digestOid, Canonicalize(document, selection.nodes, method, prefixes));
+  };
+  if (memo == nullptr || !selection.nodes.filters.empty()) return digest();
+  return memo->Of(WorkKey(selection.nodes, method, prefixes, digestOid), digest);
 }
 
 NodeSet CoveredNodes(xmlDocPtr document, const xmlNode* reference, xmlNodePtr signature) {

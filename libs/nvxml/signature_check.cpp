@@ -14,14 +14,88 @@
 namespace Dedidav::Xml {
 namespace {
 
+// What the X509Data of a KeyInfo writes of the signer's certificate beside carrying it: its serial
+// number (X509IssuerSerial) and its key identifier (X509SKI). KeyInfo is not signed, so these only
+// choose which keys are tried first; a name that cannot be read names nothing, and no more names
+// are read than keys are tried.
+class SignerHints {
+ public:
+  explicit SignerHints(const xmlNode* signature) {
+    const xmlNodePtr keyInfo = OptionalChild(signature, "KeyInfo");
+    if (keyInfo == nullptr) return;
+    for (const xmlNodePtr data : Children(keyInfo, "X509Data")) {
+      for (const xmlNodePtr issuerSerial : Children(data, "X509IssuerSerial")) {
+        for (const xmlNodePtr serial : Children(issuerSerial, "X509SerialNumber")) {
+          auto number = SerialOf(TextOf(serial));
+          if (number && serials_.size() < kMaxSignerTries) serials_.push_back(std::move(*number));
+        }
+      }
+      for (const xmlNodePtr identifier : Children(data, "X509SKI")) {
+        if (keyIdentifiers_.size() == kMaxSignerTries) break;
+        static_cast<void>(Guard([&] { keyIdentifiers_.push_back(Base64Of(identifier)); }));
+      }
+    }
+  }
+
+  bool Name(PCCERT_CONTEXT certificate) const {
+    const CRYPT_INTEGER_BLOB& serial = certificate->pCertInfo->SerialNumber;
+    const Bytes own = Significant({serial.pbData, serial.cbData});
+    if (std::ranges::find(serials_, own) != serials_.end()) return true;
+    const CERT_INFO& info = *certificate->pCertInfo;
+    const CERT_EXTENSION* const extension =
+        CertFindExtension(szOID_SUBJECT_KEY_IDENTIFIER, info.cExtension, info.rgExtension);
+    if (extension == nullptr) return false;
+    // The extension's value is the DER of an OCTET STRING that holds the identifier.
+    const ByteView value(extension->Value.pbData, extension->Value.cbData);
+    return std::ranges::any_of(keyIdentifiers_, [value](const Bytes& identifier) {
+      return identifier.size() < 0x80 && value.size() == identifier.size() + 2 &&
+             value[0] == 0x04 && value[1] == identifier.size() &&
+             Equal(value.subspan(2), identifier);
+    });
+  }
+
+ private:
+  // The little-endian bytes of an integer, as CERT_INFO holds a serial number, without the zeros
+  // above its most significant byte.
+  static Bytes Significant(ByteView littleEndian) {
+    Bytes bytes(littleEndian.begin(), littleEndian.end());
+    while (!bytes.empty() && bytes.back() == 0) bytes.pop_back();
+    return bytes;
+  }
+
+  // A serial number written in decimal digits, as those bytes; nothing for another text. A serial
+  // number has at most 20 octets, some 49 digits.
+  static std::optional<Bytes> SerialOf(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    const std::size_t last = text.find_last_not_of(" \t\r\n");
+    if (first == std::string::npos || last - first >= 64) return std::nullopt;
+    Bytes number;
+    for (const char digit : std::string_view(text).substr(first, last - first + 1)) {
+      if (digit < '0' || digit > '9') return std::nullopt;
+      unsigned carry = unsigned(digit - '0');
+      for (BYTE& byte : number) {
+        const unsigned product = byte * 10U + carry;
+        byte = BYTE(product & 0xFF);
+        carry = product >> 8;
+      }
+      if (carry != 0) number.push_back(BYTE(carry));
+    }
+    return number;
+  }
+
+  std::vector<Bytes> serials_;
+  std::vector<Bytes> keyIdentifiers_;
+};
+
 class Examination {
  public:
   Examination(xmlDocPtr document, xmlNodePtr signature, SignatureVerdict& verdict,
-              TrustVerdicts& trust)
+              TrustVerdicts& trust, DigestMemo& digests)
       : document_(document),
         signature_(signature),
         verdict_(verdict),
         trust_(trust),
+        digests_(digests),
         store_(CertificatesOf(signature)) {}
 
   void Run() {
@@ -36,7 +110,7 @@ class Examination {
     const std::vector<xmlNodePtr> references = Children(signedInfo, "Reference");
     Require(!references.empty(), NTE_BAD_DATA);
     for (const xmlNodePtr reference : references) {
-      Require(Equal(DigestOfReference(document_, reference, signature_),
+      Require(Equal(DigestOfReference(document_, reference, signature_, &digests_),
                     Base64Of(Child(reference, "DigestValue"))),
               CRYPT_E_HASH_VALUE);
     }
@@ -176,32 +250,43 @@ class Examination {
            });
   }
 
-  // The signer is the certificate whose key made the signature; the others may be its chain. When
-  // none did, the first that could have is named with the failure.
+  // The signer is the certificate whose key made the signature; the others may be its chain. A
+  // check of a signature costs as much as making one when the key's public exponent is long, so
+  // only a few keys are tried, those that the X509Data names first (see SignerHints). When none
+  // made it, the first that could have is named with the failure.
   void FindSigner(const SignatureMethod& method, ByteView digest, ByteView value) {
+    const SignerHints hints(signature_);
+    std::vector<CertHandle> named;
+    std::vector<CertHandle> others;
     PCCERT_CONTEXT candidate = nullptr;
     while ((candidate = CertEnumCertificatesInStore(store_.get(), candidate)) != nullptr) {
       if (Signing::KeyAlgorithmOf(candidate) != method.keyOid) continue;
-      if (!verdict_.certificate)
-        verdict_.certificate.reset(CertDuplicateCertificateContext(candidate));
+      (hints.Name(candidate) ? named : others)
+          .emplace_back(CertDuplicateCertificateContext(candidate));
+    }
+    for (CertHandle& other : others) named.push_back(std::move(other));
+    if (named.size() > kMaxSignerTries) named.resize(kMaxSignerTries);
+    for (const CertHandle& tried : named) {
       try {
-        Signing::VerifyDigest(candidate, method.digestOid, digest, value);
+        Signing::VerifyDigest(tried.get(), method.digestOid, digest, value);
       } catch (const CAtlException& failure) {
         if (failure.code() == NTE_BAD_SIGNATURE) continue;
-        CertFreeCertificateContext(candidate);
+        verdict_.certificate.reset(CertDuplicateCertificateContext(named.front().get()));
         throw;
       }
-      verdict_.certificate.reset(CertDuplicateCertificateContext(candidate));
-      CertFreeCertificateContext(candidate);
+      verdict_.certificate.reset(CertDuplicateCertificateContext(tried.get()));
       return;
     }
-    Throw(verdict_.certificate ? NTE_BAD_SIGNATURE : TRUST_E_NO_SIGNER_CERT);
+    Require(!named.empty(), TRUST_E_NO_SIGNER_CERT);
+    verdict_.certificate.reset(CertDuplicateCertificateContext(named.front().get()));
+    Throw(NTE_BAD_SIGNATURE);
   }
 
   xmlDocPtr document_;
   xmlNodePtr signature_;
   SignatureVerdict& verdict_;
   TrustVerdicts& trust_;
+  DigestMemo& digests_;
   const StoreHandle store_;
 };
 
@@ -249,10 +334,11 @@ HRESULT TrustVerdicts::Of(PCCERT_CONTEXT signer, HCERTSTORE store) {
   return verdicts_[std::move(key)] = verdict;
 }
 
-SignatureVerdict CheckSignature(xmlDocPtr document, xmlNodePtr signature, TrustVerdicts& trust) {
+SignatureVerdict CheckSignature(xmlDocPtr document, xmlNodePtr signature, TrustVerdicts& trust,
+                                DigestMemo& digests) {
   SignatureVerdict verdict;
   try {
-    Examination(document, signature, verdict, trust).Run();
+    Examination(document, signature, verdict, trust, digests).Run();
     verdict.status = S_OK;
   } catch (const CAtlException& failure) {
     verdict.status = failure.code();

@@ -6,6 +6,7 @@
 #include "base/crypt_handles.h"
 #include "nvxml/document.h"
 #include "nvxml/properties.h"
+#include "nvxml/references.h"
 
 namespace Dedidav::Xml {
 
@@ -26,12 +27,17 @@ class TrustVerdicts {
   std::map<Bytes, HRESULT> verdicts_;
 };
 
+// The most certificates of a KeyInfo whose keys are tried on the signature value: those that its
+// X509Data names by serial number or key identifier first, then the others in document order.
+constexpr std::size_t kMaxSignerTries = 8;
+
 // Checks the signature value, the signer's chain with revocation, every reference, the properties
 // and stamps, and that the signature holds nothing but its parts, a KeyInfo of key descriptions
 // and Objects that are covered, in this order; the first failure is the status. What a document
 // holds is digested only for a signer who is trusted, so that an untrusted one costs no more than
-// its SignedInfo.
-SignatureVerdict CheckSignature(xmlDocPtr document, xmlNodePtr signature, TrustVerdicts& trust);
+// its SignedInfo. `trust` and `digests` are those of the call.
+SignatureVerdict CheckSignature(xmlDocPtr document, xmlNodePtr signature, TrustVerdicts& trust,
+                                DigestMemo& digests);
 
 // The certificates of the signature's KeyInfo, in a store of their own.
 StoreHandle CertificatesOf(const xmlNode* signature);

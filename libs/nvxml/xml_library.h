@@ -49,7 +49,9 @@ struct XmlLibrary {
   LIBRARY_SYMBOL(xmlSetProp);
   LIBRARY_SYMBOL(xmlSetStructuredErrorFunc);
   LIBRARY_SYMBOL(xmlStrEqual);
+  LIBRARY_SYMBOL(xmlStrlen);
   LIBRARY_SYMBOL(xmlUnlinkNode);
+  LIBRARY_SYMBOL(valuePop);
   LIBRARY_SYMBOL(valuePush);
   LIBRARY_SYMBOL(xmlXPathCompiledEvalToBoolean);
   LIBRARY_SYMBOL(xmlXPathCtxtCompile);
@@ -57,10 +59,15 @@ struct XmlLibrary {
   LIBRARY_SYMBOL(xmlXPathFreeCompExpr);
   LIBRARY_SYMBOL(xmlXPathFreeContext);
   LIBRARY_SYMBOL(xmlXPathFreeObject);
+  LIBRARY_SYMBOL(xmlXPathFunctionLookupNS);
   LIBRARY_SYMBOL(xmlXPathNewContext);
   LIBRARY_SYMBOL(xmlXPathNewNodeSet);
+  LIBRARY_SYMBOL(xmlXPathNodeSetAddUnique);
+  LIBRARY_SYMBOL(xmlXPathNodeSetCreate);
   LIBRARY_SYMBOL(xmlXPathRegisterFunc);
+  LIBRARY_SYMBOL(xmlXPathRegisterFuncNS);
   LIBRARY_SYMBOL(xmlXPathRegisterNs);
+  LIBRARY_SYMBOL(xmlXPathWrapNodeSet);
   LIBRARY_SYMBOL(xmlFree);  // a variable, which holds the deallocator
   // Where the thread's error handler and its context are, which the header's macros
   // xmlStructuredError and xmlStructuredErrorContext name.

@@ -2,7 +2,7 @@
 
 #include <libxml/xpathInternals.h>
 
-#include "base/call_budget.h"
+#include "nvxml/xpath_bounds.h"
 
 namespace Dedidav::Xml {
 
@@ -31,7 +31,7 @@ class XPathFilter : public NodeFilter {
   XPathFilter(xmlDocPtr document, xmlNodePtr element)
       : text_(TextOf(element)),
         context_(BoundedXPathContext(document, text_, NTE_BAD_DATA)),
-        expression_(Libxml2().xmlXPathCtxtCompile(context_.get(), X(text_))) {
+        expression_(Libxml2().xmlXPathCtxtCompile(context_.get(), X(WithMergedUnions(text_)))) {
     Require(expression_.get() != nullptr, NTE_BAD_DATA);
     context_->userData = element;
     Require(Libxml2().xmlXPathRegisterFunc(context_.get(), X("here"), Here) == 0, E_OUTOFMEMORY);
@@ -44,8 +44,8 @@ class XPathFilter : public NodeFilter {
     if (declared != nullptr) (*Libxml2().xmlFree)(declared);
   }
 
-  // The evaluations of all the nodes draw on one allowance of steps, so that the filter of a large
-  // node set is bounded as one evaluation is.
+  // The evaluations of all the nodes, in all the filters of the document, draw on its one allowance
+  // of steps, so that neither a large node set nor many filters multiply it.
   bool Keeps(xmlNodePtr node, xmlNodePtr parent) const override {
     // The evaluator's namespace node: the declaration, with its element in place of the next one.
     xmlNs namespaceNode{};
@@ -58,17 +58,13 @@ class XPathFilter : public NodeFilter {
       node = reinterpret_cast<xmlNodePtr>(&namespaceNode);
     }
     context_->node = node;
-    context_->opCount = 0;
-    context_->opLimit = std::max(1UL, WorkLeftFor(Work::kXPathStep, stepsLeft_));
+    XPathSteps steps(context_.get(), NTE_BAD_DATA);
     const int kept = Libxml2().xmlXPathCompiledEvalToBoolean(expression_.get(), context_.get());
-    ChargeXPathSteps(*context_.get());
-    Require(kept >= 0 && context_->opCount < stepsLeft_, NTE_BAD_DATA);
-    stepsLeft_ -= context_->opCount;
+    steps.Settle(kept >= 0);
     return kept == 1;
   }
 
  private:
-  mutable unsigned long stepsLeft_ = kMaxXPathSteps;
   const std::string text_;
   const XPathContextHandle context_;
   const ExpressionHandle expression_;

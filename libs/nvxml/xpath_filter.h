@@ -11,7 +11,7 @@ constexpr char kXPathTransform[] = "http://www.w3.org/TR/1999/REC-xpath-19991116
 // The filter of a Transform element, whose XPath child holds the expression. The expression may use
 // the prefixes declared in scope of that XPath element, and here(), which is the XPath element
 // itself. NTE_BAD_DATA for an expression that cannot be compiled, that nests too deep, or whose
-// evaluations together take more than a bounded number of steps.
+// evaluations take the document past its XPath steps (DocumentWork).
 std::shared_ptr<const NodeFilter> XPathFilterOf(xmlDocPtr document, const xmlNode* transform);
 
 }  // namespace Dedidav::Xml

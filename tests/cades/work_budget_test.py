@@ -1,5 +1,6 @@
-"""A call's allowance of work on messages: a genuine signature repeated, or buried under CRLs that each cost a
-check, fails quickly with the quota error, while the message it was made from verifies."""
+"""A call's allowance of work on messages: a genuine signature buried under CRLs that each cost a check fails
+quickly with the quota error, while the message it was made from verifies, and so does its SignerInfo repeated,
+which is judged once."""
 
 import base64
 
@@ -30,4 +31,4 @@ class WorkBudget(CadesScenario):
         fields.content.insert(len(fields.content) - 1, der.Element(0xA1, crls))
         messages = [genuine, repeated.element.der, crowded.element.der]
         codes = self.profile.run(VERIFY, {"messages": [base64.b64encode(each).decode() for each in messages]})
-        self.assertEqual(codes, [VALID, QUOTA, QUOTA])
+        self.assertEqual(codes, [VALID, VALID, QUOTA])

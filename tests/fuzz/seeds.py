@@ -327,6 +327,15 @@ def _stamped_documents(m):
     return [frame(b"", signed.encode())]
 
 
+def _costly_documents(m):
+    """Documents whose shape multiplies the work of verifying them, signed by the trusted RSA person: see
+    signed_xml/shapes_test.py. They are as large as a page may hand over, so fuzzing leaves them out."""
+    from signed_xml.shapes_test import costly_documents, issuer_serial, serial_of
+    named = issuer_serial("CN=Fuzz Root", serial_of(m.rsa_person))
+    return [frame(xpath.encode(), document.encode())
+            for document, xpath, _ in costly_documents(m.rsa_person, named).values()]
+
+
 def _nested(depth, declarations, content):
     """Content inside elements nested `depth` deep, each with its own namespace declarations."""
     opening = "".join(f"<n{level} " + " ".join(f'xmlns:p{level}x{i}="urn:deep:{level}:{i}"'
@@ -425,6 +434,7 @@ IN_PROFILE = {"enveloped_xml", "key_transport", "signed_xml"}
 # leaves out: the sanitizers of a fuzzing build make their genuine work outlast its limit per input.
 REPLAYED = {
     "signed_message": lambda m: _costly_signatures(m, 1),
+    "signed_xml": lambda m: _costly_documents(m),
 }
 
 

@@ -1,6 +1,10 @@
 // What the module never asks of the XML library, and what it answers for documents that hold no
 // signature that could be examined.
 
+#include <dlfcn.h>
+
+#include <string>
+
 #include "base/bytes.h"
 #include "nvxml/nvxml.h"
 #include "support/expect.h"
@@ -83,6 +87,62 @@ TEST(XmlLibrary, CountsAndVerifiesWhatTheXPathSelects) {
   ASSERT_EQ(info->count, 1u);
   EXPECT_EQ(HRESULT(info->entries[0].status), NTE_BAD_DATA);
   EXPECT_EQ(info->entries[0].signerCertificate, nullptr);
+}
+
+// libxml2 allocates through functions that its user may set, for the whole process: these fail
+// once a given number of blocks has been allocated.
+namespace Starved {
+using FreeFunction = void (*)(void*);
+using MallocFunction = void* (*)(std::size_t);
+using ReallocFunction = void* (*)(void*, std::size_t);
+using StrdupFunction = char* (*)(const char*);
+FreeFunction free;
+MallocFunction malloc;
+ReallocFunction realloc;
+StrdupFunction strdup;
+std::size_t left = 0;
+
+bool Take() { return left != 0 && left-- != 0; }
+void* Malloc(std::size_t size) { return Take() ? malloc(size) : nullptr; }
+void* Realloc(void* block, std::size_t size) { return Take() ? realloc(block, size) : nullptr; }
+char* Strdup(const char* text) { return Take() ? strdup(text) : nullptr; }
+}  // namespace Starved
+
+// However early the parser runs out of memory, the document is never taken for what it read by
+// then, which lacks the signature at its end.
+TEST(XmlLibrary, ReportsAParserOutOfMemory) {
+  void* const library = dlopen("libxml2.so.2", RTLD_NOW);
+  ASSERT_NE(library, nullptr);
+  using namespace Starved;
+  using Get = int (*)(FreeFunction*, MallocFunction*, ReallocFunction*, StrdupFunction*);
+  using Set = int (*)(FreeFunction, MallocFunction, ReallocFunction, StrdupFunction);
+  const auto get = reinterpret_cast<Get>(dlsym(library, "xmlMemGet"));
+  const auto set = reinterpret_cast<Set>(dlsym(library, "xmlMemSetup"));
+  ASSERT_TRUE(get != nullptr && set != nullptr);
+  ASSERT_EQ(get(&Starved::free, &Starved::malloc, &Starved::realloc, &Starved::strdup), 0);
+  std::string text = "<a>";
+  for (int index = 0; index < 200; ++index) text += "<b c='" + std::to_string(index) + "'>text</b>";
+  text += std::string(kEmptySignature).substr(3);
+  const ByteView document = AsBytes(std::string_view(text));
+  int answered = 0;
+  bool starved = false;
+  for (std::size_t blocks = 0; answered != 1 && blocks < 100'000; blocks += 7) {
+    Starved::left = blocks;
+    ASSERT_EQ(set(Starved::free, Starved::Malloc, Starved::Realloc, Starved::Strdup), 0);
+    SetLastError(ERROR_SUCCESS);
+    answered = XadesGetSignerCount(nullptr, document.data(), Size(document));
+    const DWORD error = GetLastError();
+    const bool outOfMemory = LastErrorIs(E_OUTOFMEMORY);
+    ASSERT_EQ(set(Starved::free, Starved::malloc, Starved::realloc, Starved::strdup), 0);
+    if (answered != 1) {
+      ASSERT_EQ(answered, -1) << blocks;
+      EXPECT_TRUE(outOfMemory) << std::hex << error << " after " << std::dec << blocks;
+      starved = true;
+    }
+  }
+  EXPECT_TRUE(starved);
+  EXPECT_EQ(answered, 1);
+  dlclose(library);
 }
 
 }  // namespace

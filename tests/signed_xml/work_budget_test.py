@@ -1,7 +1,7 @@
-"""A call's allowance of work: a trusted signature whose transforms multiply their cost, whose references
-select one large element again and again, or whose key information makes each key tried cost a hundred
-verifications, is refused quickly with the quota error, while the same signature with one transform or a few
-references verifies."""
+"""Work that multiplies: a trusted signature whose transforms multiply their cost is refused by the steps that
+its document allows, one whose key information makes each key tried cost a hundred verifications is judged
+on the few keys that are tried, and one whose references select one large element again and again is
+digested once and verifies, as the same signature with one transform or a few references does."""
 
 import datetime
 import secrets
@@ -14,7 +14,6 @@ from cryptography.x509.oid import NameOID
 
 from signed_xml.fixture import *
 
-QUOTA = 0x80070718
 C14N = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315"
 XPATH = "http://www.w3.org/TR/1999/REC-xpath-19991116"
 RSA_SHA256 = "http://www.w3.org/2001/04/xmldsig-more#rsa-sha256"
@@ -66,5 +65,5 @@ class WorkBudget(XmlSigning):
         text = "x" * (9 << 20)
         verdicts = self.verify([self.signed(1), self.signed(200), self.signed(1).replace(signer, slow + signer),
                                 self.signed(0, 0, 3, text), self.signed(0, 0, 1000, text)])
-        self.assertEqual(verdicts, [(VALID, ["rsa:true"]), (QUOTA, ["rsa:false"]), (QUOTA, ["slow 1:false"]),
-                                    (VALID, ["rsa:true"]), (QUOTA, ["rsa:false"])])
+        self.assertEqual(verdicts, [(VALID, ["rsa:true"]), (BAD_DATA, ["rsa:false"]),
+                                    (BAD_SIGNATURE, ["slow 1:false"]), (VALID, ["rsa:true"]), (VALID, ["rsa:true"])])
