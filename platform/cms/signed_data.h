@@ -8,7 +8,8 @@ namespace Dedidav::Cms {
 constexpr char kDataOid[] = "1.2.840.113549.1.7.1";
 constexpr char kSignedDataOid[] = "1.2.840.113549.1.7.2";
 
-// Content can be large, so it stays where it is, in the pieces in which it came.
+// eContent as views, never copied, since content can be large: the caller's pieces when signing,
+// the segments of a constructed OCTET STRING when parsed.
 using Content = std::vector<ByteView>;
 
 Bytes Join(const Content& content);

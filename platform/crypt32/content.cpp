@@ -39,8 +39,8 @@ Bytes CrlIdentity(const CRL_INFO& crl) {
                         Der::Boolean(!ExtensionValue(crl, kDeltaCrlIndicator).empty())});
 }
 
-// Dates count in seconds, so the number decides between two editions of one second. The encodings
-// of positive integers sort as the integers do.
+// thisUpdate counts in seconds, so the CRL number decides between two editions of one second. The
+// DER encodings of positive INTEGERs sort as the integers do.
 std::tuple<TimePoint, Bytes> EditionOf(const CRL_INFO& crl) {
   return {FromFileTime(crl.ThisUpdate), ToBytes(ExtensionValue(crl, kCrlNumber))};
 }

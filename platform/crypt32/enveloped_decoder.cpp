@@ -76,7 +76,8 @@ bool EnvelopedDecoder::ReadHeader() {
   return true;
 }
 
-// The content is one primitive element, or pieces of OCTET STRING.
+// encryptedContent: one primitive OCTET STRING, or the definite-length primitive segments of a
+// constructed one up to its end or its end-of-contents.
 bool EnvelopedDecoder::ReadContent() {
   if (content_.pieceLeft != 0) {
     const std::size_t size = std::min(content_.pieceLeft, unread_.view().size());
@@ -183,7 +184,8 @@ void EnvelopedDecoder::Control(DWORD control, const void* argument) {
   DecryptWith([&] { return Opened().AgreedDecryptor(parameters); }, parameters.dwRecipientIndex);
 }
 
-// What came before the key is decrypted at once; the rest as it comes.
+// The encryptedContent that came before the content-encryption key is decrypted at once; the rest
+// as it comes.
 void EnvelopedDecoder::DecryptWith(const std::function<std::unique_ptr<ContentDecryptor>()>& make,
                                    std::size_t recipient) {
   Require(!decryptor_, CRYPT_E_ALREADY_DECRYPTED);

@@ -73,7 +73,8 @@ ByteView EnvelopedHeader::Taken(ByteView message, HeaderField field) const {
   return message.subspan(span.at, span.size);
 }
 
-// Takes the next step once all of its element has come.
+// Takes the next step once its TLV has come: all of it, or the identifier and length octets
+// of an enclosing one.
 bool EnvelopedHeader::Take(ByteView message) {
   const Step& step = kSteps[step_];
   const ByteView rest = message.subspan(at_);

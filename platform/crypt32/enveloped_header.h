@@ -10,7 +10,8 @@
 
 namespace Dedidav::Platform {
 
-// The elements of the header, in the order in which they come.
+// The TLVs of the header, from the ContentInfo to the contentEncryptionAlgorithm of its
+// EncryptedContentInfo, in the order in which they come.
 enum class HeaderField {
   kContentInfo,
   kContentType,
@@ -34,8 +35,9 @@ class EnvelopedHeader {
   // CRYPT_E_ASN1_BADTAG for an element missing or out of place.
   bool Read(ByteView message);
 
-  // What has been read of one element: the whole of it, or the tag and length octets of one that
-  // holds those after it; empty for one that is absent. The view points into `message`.
+  // What has been read of one field's TLV: all of it, or the identifier and length octets of one
+  // whose content octets hold the fields after it; empty for one that is absent. The view points
+  // into `message`.
   ByteView Taken(ByteView message, HeaderField field) const;
 
   // Where the content starts, once the header has come.

@@ -1,4 +1,4 @@
-// The codecs of the structure types, and the pieces that they are made of.
+// The codecs of the structure types, and of the ASN.1 types that they are made of.
 //
 // An encoder gives the DER of its record. A decoder takes one element from `input` and returns its
 // record; whatever the record points to is laid into `out`. Both throw on failure.
@@ -44,7 +44,7 @@ Bytes UsedBits(const CRYPT_BIT_BLOB& bits);
 CRYPT_BIT_BLOB DecodeBits(Der::Reader& input, RecordWriter& out);
 CRYPT_BIT_BLOB BitsOf(const Der::Element& bitString, RecordWriter& out);
 CRYPT_INTEGER_BLOB IntegerOf(const Der::Element& integer, RecordWriter& out);
-// Any element, as it stands; empty at the end of the input.
+// Any TLV, as it is encoded; empty at the end of the input.
 CRYPT_DER_BLOB DecodeAny(Der::Reader& input, RecordWriter& out);
 Bytes EncodeAny(const CRYPT_DER_BLOB& element);
 Bytes EncodeSequenceOfAny(const CRYPT_SEQUENCE_OF_ANY& elements);
