@@ -20,7 +20,8 @@ struct SignedData {
   std::string contentType = kDataOid;
   std::optional<Content> content;  // nothing in a detached message
 
-  // Encoded elements, which are written again in this order and with these bytes.
+  // The encoded CertificateChoices, RevocationInfoChoice and SignerInfo TLVs, which are written
+  // again in this order and with these bytes.
   std::vector<Bytes> certificates;
   std::vector<Bytes> crls;
   std::vector<Bytes> signers;
@@ -39,7 +40,8 @@ void AddSigner(SignedData& message, const SignerInfo& signer);
 // CRYPT_E_INVALID_INDEX when there is no such signer.
 SignerInfo SignerAt(const SignedData& message, DWORD index);
 
-// The X.509 certificates or CRLs of a list, which may hold other formats too.
+// The X.509 certificates or CRLs among CertificateChoices or RevocationInfoChoices: those that
+// are a plain SEQUENCE, not one of the tagged alternatives.
 std::vector<ByteView> X509Only(const std::vector<Bytes>& choices);
 
 }  // namespace Dedidav::Cms

@@ -45,7 +45,7 @@ std::tuple<TimePoint, Bytes> EditionOf(const CRL_INFO& crl) {
   return {FromFileTime(crl.ThisUpdate), ToBytes(ExtensionValue(crl, kCrlNumber))};
 }
 
-// Nothing may follow the outer element: bytes after it would be neither kept nor checked, and the
+// Nothing may follow the outer SEQUENCE: bytes after it would be neither kept nor checked, and the
 // caller would not learn that part of what it gave was dropped.
 Bytes WholeSequence(ByteView encoded) {
   Der::Reader reader(encoded);

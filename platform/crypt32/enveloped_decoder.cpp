@@ -47,8 +47,8 @@ void EnvelopedDecoder::Advance() {
   }
 }
 
-// Nothing is taken until the header has come, and with it the tag and length octets of the
-// encryptedContent or, where that is absent, the byte that stands in its place.
+// Nothing is taken until the header has come, and with it the identifier and length octets of the
+// encryptedContent or, where that is absent, the octet that stands in its place.
 bool EnvelopedDecoder::ReadHeader() {
   const ByteView input = unread_.view();
   if (!header_.Read(input)) return false;
@@ -106,7 +106,8 @@ bool EnvelopedDecoder::ReadContent() {
   return true;
 }
 
-// The ends of the enclosing structures, innermost first, and the unprotected attributes.
+// The ends of the enclosing TLVs, innermost first (each at its definite length or at its
+// end-of-contents), and the unprotectedAttrs.
 bool EnvelopedDecoder::ReadTrailer() {
   while (!open_.empty()) {
     const ByteView input = unread_.view();

@@ -6,8 +6,8 @@ namespace Dedidav::Platform {
 namespace {
 
 enum class Form {
-  kEnclosing,  // a structure that holds the steps after it: only its tag and length are read
-  kRequired,   // refused once the header has come, where another element stood in its place
+  kEnclosing,  // a TLV that holds the steps after it: only its identifier and length are read
+  kRequired,   // refused once the header has come, where another TLV stood in its place
   kOptional,
 };
 
@@ -15,7 +15,7 @@ struct Step {
   HeaderField field;
   Der::Tag tag;
   Form form;
-  void (*check)(ByteView element) = nullptr;  // sees the element before it is taken
+  void (*check)(ByteView element) = nullptr;  // sees the whole TLV before it is taken
 };
 
 void RequireEnvelopedData(ByteView contentType) {

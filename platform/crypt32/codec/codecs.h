@@ -1,6 +1,6 @@
 // The codecs of the structure types, and of the ASN.1 types that they are made of.
 //
-// An encoder gives the DER of its record. A decoder takes one element from `input` and returns its
+// An encoder gives the DER of its record. A decoder takes one TLV from `input` and returns its
 // record; whatever the record points to is laid into `out`. Both throw on failure.
 #pragma once
 
@@ -50,7 +50,7 @@ Bytes EncodeAny(const CRYPT_DER_BLOB& element);
 Bytes EncodeSequenceOfAny(const CRYPT_SEQUENCE_OF_ANY& elements);
 
 // strings.cpp
-// Nothing for an element that is no character string.
+// Nothing for a TLV whose tag is of no character string type.
 std::optional<WString> StringText(const Der::Element& element);
 CERT_NAME_VALUE DecodeAnyString(Der::Reader& input, RecordWriter& out);
 bool CanHold(Der::Tag stringType, WStringView text);
