@@ -10,7 +10,7 @@
 namespace Dedidav::Cades {
 namespace {
 
-// An unsigned attribute of the stamp's signer.
+// ats-hash-index-v3: an unsigned attribute of the archive-time-stamp's SignerInfo.
 constexpr char kHashIndexOid[] = "0.4.0.19122.1.5";
 
 using Digests = std::set<Bytes>;

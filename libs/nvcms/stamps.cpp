@@ -40,7 +40,8 @@ FILETIME Earliest(const std::optional<FILETIME>& known, const FILETIME& time) {
 
 }  // namespace
 
-// Each attribute counts with its type and its values, but without its own tag and length.
+// RFC 5126, 6.3.5: the signature value, then these Attributes in this order, each without the
+// identifier and length octets of its own SEQUENCE.
 Bytes CoveredByCadesCStamp(const Cms::SignerInfo& signer) {
   Bytes covered = signer.signature;
   for (const char* type :

@@ -7,7 +7,7 @@
 
 namespace Dedidav::Cades {
 
-// Encoded items.
+// The DER of each Certificate, CertificateList and BasicOCSPResponse.
 struct ValidationData {
   std::vector<Bytes> certificates;
   std::vector<Bytes> crls;

@@ -39,7 +39,7 @@ class CStamp {
 // left to VerifyStamp.
 Bytes RequestStamp(WStringView addresses, LPCSTR digestOid, ByteView digest);
 
-// What a stamp says, unverified.
+// The TSTInfo of a TimeStampToken, read without verifying its signature.
 struct StampInfo {
   FILETIME time;   // genTime
   Ticks accuracy;  // how far genTime may be from the true time, as the authority says; 0 if unsaid

@@ -11,7 +11,8 @@ namespace {
 constexpr char kExtendedKeyUsageOid[] = "2.5.29.37";
 constexpr char kTimeStampingOid[] = "1.3.6.1.5.5.7.3.8";
 
-// The key must be reserved for stamps: they are its one extended usage, and that is critical.
+// RFC 3161, 2.3: a TSA's certificate has id-kp-timeStamping as its one extended key usage, in a
+// critical extension, so that its key is reserved for time stamps.
 void RequireAuthority(PCCERT_CONTEXT certificate, const FILETIME& stampTime) {
   const CERT_INFO& info = *certificate->pCertInfo;
   const CERT_EXTENSION* const usage =

@@ -1,4 +1,5 @@
-// A parsed document, read as hostile input, and what finds its parts.
+// A parsed document, read as hostile input, and the lookups of its elements: by XPath, by name, and
+// by ID attribute.
 #pragma once
 
 #include <libxml/tree.h>

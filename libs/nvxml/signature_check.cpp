@@ -182,8 +182,9 @@ class Examination {
     return true;
   }
 
-  // A page that shows the document shows what is in every Object, so all of it must be signed: the
-  // Object itself, or each thing in it, as a reference to an element of its content covers it.
+  // A page that shows the document shows what is in every ds:Object, so all of it must be signed:
+  // the Object itself, or each of its children but white space, as a ds:Reference to an element of
+  // its content covers it.
   static bool IsCovered(const xmlNode* object, const std::vector<NodeSet>& references) {
     const auto covered = [&](const xmlNode* node) {
       return std::ranges::any_of(references, [&](const NodeSet& nodes) {

@@ -32,10 +32,10 @@ class TrustVerdicts {
 constexpr std::size_t kMaxSignerTries = 8;
 
 // Checks the signature value, the signer's chain with revocation, every reference, the properties
-// and stamps, and that the signature holds nothing but its parts, a KeyInfo of key descriptions
-// and Objects that are covered, in this order; the first failure is the status. What a document
-// holds is digested only for a signer who is trusted, so that an untrusted one costs no more than
-// its SignedInfo. `trust` and `digests` are those of the call.
+// and stamps, and that the signature holds nothing but SignedInfo, SignatureValue, a KeyInfo of
+// key descriptions and Objects that are covered, in this order; the first failure is the status.
+// What a document holds is digested only for a signer who is trusted, so that an untrusted one
+// costs no more than its SignedInfo. `trust` and `digests` are those of the call.
 SignatureVerdict CheckSignature(xmlDocPtr document, xmlNodePtr signature, TrustVerdicts& trust,
                                 DigestMemo& digests);
 

@@ -64,7 +64,7 @@ void RequireSigningUsage(PCCERT_CONTEXT certificate) {
   const CERT_EXTENSION* const usage =
       CertFindExtension(kKeyUsageOid, info.cExtension, info.rgExtension);
   if (usage == nullptr) return;
-  // The first byte counts the unused bits.
+  // The first content octet of a BIT STRING counts the unused bits of its last octet.
   const ByteView bits = Der::Reader(AsBytes(usage->Value)).Read(Der::kBitString).content;
   Require(bits.size() > 1 && (bits[1] & (kDigitalSignature | kNonRepudiation)) != 0,
           CERT_E_WRONG_USAGE);

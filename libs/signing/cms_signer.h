@@ -22,10 +22,11 @@ bool NamesItsCertificate(const Cms::SignerInfo& signer);
 // TRUST_E_NO_SIGNER_CERT.
 CertHandle FindSignerCertificate(const Cms::SignerInfo& signer, HCERTSTORE store);
 
-// The digest of the content that the signed attributes hold.
+// The message-digest signed attribute: the digest of the content that the SignerInfo signs.
 Bytes SignedDigestOf(const Cms::SignerInfo& signer);
 
-// What the signature is computed over when there are signed attributes.
+// The digest of the DER of signedAttrs, which the signature covers when there are any (RFC 5652,
+// 5.4).
 Bytes DigestOfSignedAttributes(const Cms::SignerInfo& signer);
 
 // Throws CRYPT_E_HASH_VALUE unless the signed attributes speak of this content.

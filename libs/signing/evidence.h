@@ -14,7 +14,8 @@ StoreHandle NewMemoryStore();
 // A collection of stores; null ones are left out.
 StoreHandle JoinStores(std::initializer_list<HCERTSTORE> stores);
 
-// Anybody can add to these parts of a signature, so an item that cannot be parsed is passed over.
+// A SignedData's certificates and crls, and a SignerInfo's unsignedAttrs, are not signed: anybody
+// can add to them, so an item that cannot be parsed is passed over.
 void AddCertificates(HCERTSTORE store, const std::vector<ByteView>& certificates);
 void AddCrls(HCERTSTORE store, const std::vector<ByteView>& crls);
 void AddOcspResponses(HCERTSTORE store, const std::vector<ByteView>& basicResponses);

@@ -10,7 +10,7 @@ using DamageListener = void (*)(const std::string& line);
 // Without a listener the lines go to the debugger output.
 void SetDamageListener(DamageListener listener);
 
-// Tells a listener each thing once, however often the item is read.
+// Tells a listener each description once, however often the damaged item is read.
 void ReportDamage(const std::string& description);
 
 }  // namespace Dedidav

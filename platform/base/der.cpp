@@ -20,8 +20,8 @@ constexpr std::size_t kMaxOidSize = 1024;
 // linear time.
 constexpr std::size_t kMaxArcSize = 24;
 
-// What reading one element costs beyond its header, in DER bytes: its views, and the copies that
-// the walkers above make of them. Its content is charged by whoever reads that.
+// What reading one TLV costs beyond its identifier and length octets, in DER bytes: its views, and
+// the copies that the walkers above make of them. Its content is charged by whoever reads that.
 constexpr std::size_t kElementCost = 16;
 
 Element ParseElement(ByteView input) {

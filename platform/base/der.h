@@ -13,10 +13,11 @@
 
 namespace Dedidav::Der {
 
-// How deep our own walkers follow nested elements: those of indefinite length, and the pieces of a
-// constructed string. Real encoders nest them a few levels at most, and a whole certificate inside
-// a signed message inside a time stamp is about 20 levels deep; far deeper input is an attack on
-// the stack, and is refused as corrupt. OpenSSL's decoder has a tighter limit of its own.
+// BER nesting depth: how deep our own walkers follow indefinite-length TLVs, and the segments of a
+// constructed string, inside one another. Real encoders nest them a few levels at most, and a whole
+// certificate inside a signed message inside a time stamp is about 20 levels deep; far deeper input
+// is an attack on the stack, and is refused as corrupt. OpenSSL's decoder has a tighter limit of
+// its own.
 constexpr int kMaxNesting = 64;
 
 // The identifier octet. Tag numbers above 30 occur in none of our formats and are refused.
@@ -44,34 +45,35 @@ constexpr Tag kSet = 0x31;
 
 constexpr Tag kConstructed = 0x20;
 
-// What closes an indefinite length: a tag of 0 with a length of 0.
+// End-of-contents (X.690, 8.1.5): the tag 0 with the length 0, which closes an indefinite length.
 constexpr Tag kEndOfContents = 0x00;
 constexpr std::size_t kEndOfContentsSize = 2;
 
-// [number] around other elements, and [number] in place of a primitive type's tag.
+// Context-specific tags: constructed [number], whose content octets are other TLVs, and primitive
+// [number], in place of a primitive type's tag.
 constexpr Tag Context(int number) { return Tag(0xA0 | number); }
 constexpr Tag ContextPrimitive(int number) { return Tag(0x80 | number); }
 
 struct Header {
   Tag tag;
   std::size_t size;                   // of the tag and length octets
-  std::optional<std::size_t> length;  // of the content; nothing when indefinite
+  std::optional<std::size_t> length;  // of the content octets; nothing when indefinite
 };
 
 // Nothing when `input` ends inside the header.
 std::optional<Header> ParseHeader(ByteView input);
 
-// Finds where one element ends, with the elements that its indefinite lengths hold, as its bytes
-// come. Each call is given what has come of the element, from its first byte, and goes on from
-// where the last one stopped, so that the walk costs what the element holds however small the
-// pieces are in which it comes. It walks without recursion. Inside an indefinite length, a tag of
-// 0 is its end-of-contents, and an element inside `kMaxNesting` of them is refused as corrupt.
+// Finds where one BER TLV ends, with the TLVs that its indefinite lengths hold, as its bytes come.
+// Each call is given what has come of the TLV, from its identifier octet, and goes on from where
+// the last one stopped, so that the walk costs what the TLV holds however small the pieces are in
+// which it comes. It walks without recursion. Inside an indefinite length, a tag of 0 is its
+// end-of-contents, and a TLV inside `kMaxNesting` of them is refused as corrupt.
 class ElementWalk {
  public:
-  // Nothing while the element's tag and length octets have not all come.
+  // Nothing while the TLV's identifier and length octets have not all come.
   std::optional<Header> HeaderIn(ByteView input);
 
-  // Of the whole element; nothing while it has not all come.
+  // Of the whole TLV, with any end-of-contents; nothing while it has not all come.
   std::optional<std::size_t> SizeIn(ByteView input);
 
  private:
@@ -81,14 +83,14 @@ class ElementWalk {
   bool done_ = false;
 };
 
-// Both views point into the reader's input.
+// One TLV: its content octets and its whole encoding, both views into the reader's input.
 struct Element {
   Tag tag;
   ByteView content;
   ByteView encoded;
 };
 
-// Walks over consecutive elements.
+// Walks over consecutive TLVs, such as the components in the content octets of a SEQUENCE.
 class Reader {
  public:
   explicit Reader(ByteView input) : rest_(input) {}
@@ -101,14 +103,14 @@ class Reader {
   Element Read(Tag tag);
   std::optional<Element> ReadIf(Tag tag);
 
-  // Reads a constructed element and gives a reader over its content.
+  // Reads a constructed TLV and gives a reader over its content octets.
   Reader Enter(Tag tag = kSequence) { return Reader(Read(tag).content); }
 
   bool ReadBoolean();
   std::int64_t ReadInteger(Tag tag = kInteger);
   std::string ReadOid(Tag tag = kOid);
 
-  // An OCTET STRING, with the pieces of a constructed one joined.
+  // The content octets of an OCTET STRING; of a constructed one, its segments joined.
   Bytes ReadOctets(Tag tag = kOctetString);
 
   // A UTCTime or GeneralizedTime in UTC, with seconds.
@@ -120,7 +122,7 @@ class Reader {
 
 Bytes EncodeHeader(Tag tag, std::size_t length);
 
-// The element whose content is the given parts, one after the other.
+// The TLV whose content octets are the given parts, one after the other.
 Bytes Encode(Tag tag, ByteView content);
 Bytes Encode(Tag tag, std::initializer_list<ByteView> parts);
 Bytes EncodeList(Tag tag, const std::vector<Bytes>& parts);
@@ -130,7 +132,7 @@ inline Bytes Octets(ByteView content) { return Encode(kOctetString, content); }
 inline Bytes Null() { return {kNull, 0}; }
 inline Bytes Boolean(bool value) { return {kBoolean, 1, BYTE(value ? 0xFF : 0)}; }
 
-// Sorts the elements, as DER demands.
+// SET OF in DER (X.690, 11.6): the component encodings sorted as octet strings.
 Bytes SetOf(std::vector<Bytes> elements, Tag tag = kSet);
 Bytes Integer(std::int64_t value, Tag tag = kInteger);
 Bytes BitString(ByteView bits, BYTE unusedBits = 0);

@@ -19,7 +19,7 @@ struct TrustQuery {
 // The chain, checked for everything including revocation.
 ChainHandle BuildCheckedChain(PCCERT_CONTEXT certificate, const TrustQuery& query);
 
-// S_OK, or the code of the gravest thing that is wrong with the chain.
+// S_OK, or the code of the gravest error that the chain's TrustStatus.dwErrorStatus holds.
 HRESULT ChainVerdict(PCCERT_CHAIN_CONTEXT chain);
 
 inline std::span<CERT_CHAIN_ELEMENT* const> ElementsOf(PCCERT_CHAIN_CONTEXT chain) {

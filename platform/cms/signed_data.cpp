@@ -7,7 +7,8 @@ constexpr Der::Tag kContentTag = Der::Context(0);
 constexpr Der::Tag kCertificatesTag = Der::Context(0);
 constexpr Der::Tag kCrlsTag = Der::Context(1);
 
-// What a message needs that has content other than data, or a signer named by key identifier.
+// SignedData version 3 (RFC 5652, 5.1): needed when eContentType is not id-data, or when a
+// SignerInfo's sid is a subjectKeyIdentifier.
 constexpr DWORD kExtendedVersion = 3;
 
 void ReadContentPiece(Der::Reader& reader, int depth, Content& content) {
@@ -37,8 +38,9 @@ std::size_t SizeOf(const Content& content) {
   return size;
 }
 
-// An encoding with a gap for the content. It grows from the inside out, and the content is copied
-// only once, at the very end.
+// The DER of a ContentInfo with a gap for the eContent octets. It grows from the inside out, as the
+// length octets of each TLV need the size of what it holds, and the content is copied only once,
+// at the very end.
 struct Frame {
   Bytes head;
   std::size_t gap = 0;

@@ -8,7 +8,8 @@ namespace Dedidav::Cms {
 constexpr char kDataOid[] = "1.2.840.113549.1.7.1";
 constexpr char kSignedDataOid[] = "1.2.840.113549.1.7.2";
 
-// Content can be large, so it stays where it is, in the pieces in which it came.
+// eContent as views, never copied, since content can be large: the caller's pieces when signing,
+// the segments of a constructed OCTET STRING when parsed.
 using Content = std::vector<ByteView>;
 
 Bytes Join(const Content& content);
@@ -19,7 +20,8 @@ struct SignedData {
   std::string contentType = kDataOid;
   std::optional<Content> content;  // nothing in a detached message
 
-  // Encoded elements, which are written again in this order and with these bytes.
+  // The encoded CertificateChoices, RevocationInfoChoice and SignerInfo TLVs, which are written
+  // again in this order and with these bytes.
   std::vector<Bytes> certificates;
   std::vector<Bytes> crls;
   std::vector<Bytes> signers;
@@ -38,7 +40,8 @@ void AddSigner(SignedData& message, const SignerInfo& signer);
 // CRYPT_E_INVALID_INDEX when there is no such signer.
 SignerInfo SignerAt(const SignedData& message, DWORD index);
 
-// The X.509 certificates or CRLs of a list, which may hold other formats too.
+// The X.509 certificates or CRLs among CertificateChoices or RevocationInfoChoices: those that
+// are a plain SEQUENCE, not one of the tagged alternatives.
 std::vector<ByteView> X509Only(const std::vector<Bytes>& choices);
 
 }  // namespace Dedidav::Cms

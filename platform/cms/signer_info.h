@@ -60,7 +60,7 @@ Bytes Encode(const SignerInfo& signer);
 // The fields from the version to the signature, which no enhancement changes.
 Bytes EncodeFixedFields(const SignerInfo& signer);
 
-// The encoded elements of a SET OF or SEQUENCE OF.
+// The encodings of the components of a SET OF or SEQUENCE OF, in their order.
 std::vector<Bytes> ReadAll(Der::Reader elements);
 
 }  // namespace Dedidav::Cms

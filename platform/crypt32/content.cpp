@@ -39,13 +39,13 @@ Bytes CrlIdentity(const CRL_INFO& crl) {
                         Der::Boolean(!ExtensionValue(crl, kDeltaCrlIndicator).empty())});
 }
 
-// Dates count in seconds, so the number decides between two editions of one second. The encodings
-// of positive integers sort as the integers do.
+// thisUpdate counts in seconds, so the CRL number decides between two editions of one second. The
+// DER encodings of positive INTEGERs sort as the integers do.
 std::tuple<TimePoint, Bytes> EditionOf(const CRL_INFO& crl) {
   return {FromFileTime(crl.ThisUpdate), ToBytes(ExtensionValue(crl, kCrlNumber))};
 }
 
-// Nothing may follow the outer element: bytes after it would be neither kept nor checked, and the
+// Nothing may follow the outer SEQUENCE: bytes after it would be neither kept nor checked, and the
 // caller would not learn that part of what it gave was dropped.
 Bytes WholeSequence(ByteView encoded) {
   Der::Reader reader(encoded);

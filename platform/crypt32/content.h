@@ -15,8 +15,8 @@ enum class ContentKind { kCertificate, kCrl };
 
 class Content {
  public:
-  // `encoded` is one whole element. Malformed input, and bytes after the element, throw a
-  // CRYPT_E_ASN1 code.
+  // `encoded` is one whole DER TLV. Malformed input, and bytes after the TLV, throw a CRYPT_E_ASN1
+  // code.
   Content(ContentKind kind, ByteView encoded);
 
   ContentKind kind() const { return kind_; }
@@ -24,7 +24,8 @@ class Content {
   const Bytes& thumbprint() const { return thumbprint_; }
 
   // What a store holds only one of. A certificate is the same as its exact copy, and never as a
-  // look-alike with its issuer and serial number. A CRL is the same as its other editions.
+  // look-alike with its issuer and serial number. A CRL is the same as its other editions: those of
+  // one issuer, authority key identifier, issuing distribution point, and base or delta CRL.
   const Bytes& identity() const { return identity_; }
 
   // Of a certificate. CryptoAPI's pointers are not constant, but nobody writes through them.
@@ -36,7 +37,7 @@ class Content {
   CRL_INFO* crlInfo() const { return const_cast<CRL_INFO*>(crlInfo_.get()); }
   X509_CRL* parsedCrl() const;
 
-  // Of two editions of a CRL, the later one is the greater.
+  // Of two editions of a CRL, the later one is the greater: by thisUpdate, then by CRL number.
   std::strong_ordering CompareEdition(const Content& other) const;
 
  private:

@@ -23,8 +23,8 @@ class ContentDecryptor {
 
   Bytes Update(ByteView ciphertext);
 
-  // Throws NTE_BAD_DATA for a wrong padding or MAC. `unprotected` is the encoded [1] element of
-  // the message, or empty.
+  // Throws NTE_BAD_DATA for a wrong padding or MAC. `unprotected` is the message's encoded
+  // unprotectedAttrs [1] TLV, or empty.
   Bytes Finish(ByteView unprotected);
 
  private:

@@ -55,8 +55,9 @@ ByteView Envelope::Recipient(std::size_t index) const {
   return recipients_[index];
 }
 
-// The originator's key is the caller's bits with the parameters that the message gives them: an
-// originator known only by its certificate is not looked for.
+// The originator's SubjectPublicKeyInfo is the caller's OriginatorPublicKey with the algorithm
+// that the message's originatorKey gives it: an originator known only by its certificate is not
+// looked for.
 std::unique_ptr<ContentDecryptor> Envelope::AgreedDecryptor(
     const CMSG_CTRL_KEY_AGREE_DECRYPT_PARA& parameters) const {
   const ByteView encoded = Recipient(parameters.dwRecipientIndex);

@@ -33,7 +33,7 @@ class Envelope {
 
   std::vector<Bytes> recipients_;
   Bytes encryptedContent_;  // the EncryptedContentInfo without the content
-  Bytes mac_;               // what stands for the MAC until it comes
+  Bytes mac_;               // unprotectedAttrs with a placeholder MAC until the real one comes
   Bytes der_;               // the message without its content, in DER
 };
 

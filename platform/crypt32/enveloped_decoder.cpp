@@ -47,8 +47,8 @@ void EnvelopedDecoder::Advance() {
   }
 }
 
-// Nothing is taken until the header has come, and with it the tag and length octets of the
-// encryptedContent or, where that is absent, the byte that stands in its place.
+// Nothing is taken until the header has come, and with it the identifier and length octets of the
+// encryptedContent or, where that is absent, the octet that stands in its place.
 bool EnvelopedDecoder::ReadHeader() {
   const ByteView input = unread_.view();
   if (!header_.Read(input)) return false;
@@ -76,7 +76,8 @@ bool EnvelopedDecoder::ReadHeader() {
   return true;
 }
 
-// The content is one primitive element, or pieces of OCTET STRING.
+// encryptedContent: one primitive OCTET STRING, or the definite-length primitive segments of a
+// constructed one up to its end or its end-of-contents.
 bool EnvelopedDecoder::ReadContent() {
   if (content_.pieceLeft != 0) {
     const std::size_t size = std::min(content_.pieceLeft, unread_.view().size());
@@ -105,7 +106,8 @@ bool EnvelopedDecoder::ReadContent() {
   return true;
 }
 
-// The ends of the enclosing structures, innermost first, and the unprotected attributes.
+// The ends of the enclosing TLVs, innermost first (each at its definite length or at its
+// end-of-contents), and the unprotectedAttrs.
 bool EnvelopedDecoder::ReadTrailer() {
   while (!open_.empty()) {
     const ByteView input = unread_.view();
@@ -183,7 +185,8 @@ void EnvelopedDecoder::Control(DWORD control, const void* argument) {
   DecryptWith([&] { return Opened().AgreedDecryptor(parameters); }, parameters.dwRecipientIndex);
 }
 
-// What came before the key is decrypted at once; the rest as it comes.
+// The encryptedContent that came before the content-encryption key is decrypted at once; the rest
+// as it comes.
 void EnvelopedDecoder::DecryptWith(const std::function<std::unique_ptr<ContentDecryptor>()>& make,
                                    std::size_t recipient) {
   Require(!decryptor_, CRYPT_E_ALREADY_DECRYPTED);

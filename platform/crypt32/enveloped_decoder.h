@@ -23,7 +23,7 @@ class UnreadBytes {
   void Consume(std::size_t size);
 
  private:
-  Bytes buffer_;              // what came, from where it was last trimmed
+  Bytes buffer_;              // the bytes given to Update, from where it was last trimmed
   std::size_t read_ = 0;      // of buffer_, taken already
   std::size_t position_ = 0;  // of what is unread, in the message
 };
@@ -44,11 +44,12 @@ class EnvelopedDecoder : public MessageBody {
  private:
   enum class Stage { kHeader, kContent, kTrailer, kDone };
 
-  // The encryptedContent [0]: one primitive element, or pieces of OCTET STRING.
+  // encryptedContent [0] IMPLICIT OCTET STRING: primitive, or constructed of definite-length
+  // primitive OCTET STRING segments.
   struct Content {
     bool constructed = false;
     std::optional<std::size_t> end;  // in the message; nothing for an indefinite length
-    std::size_t pieceLeft = 0;       // of the primitive element or of the piece being read
+    std::size_t pieceLeft = 0;       // content octets left of the primitive TLV or segment
   };
 
   void Advance();
@@ -73,7 +74,7 @@ class EnvelopedDecoder : public MessageBody {
   Der::ElementWalk unprotectedWalk_;
   Bytes unprotected_;
 
-  Bytes ciphertext_;  // what came before the key
+  Bytes ciphertext_;  // encryptedContent that came before the content-encryption key
   std::unique_ptr<ContentDecryptor> decryptor_;
   bool finished_ = false;
 };

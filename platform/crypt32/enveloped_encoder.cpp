@@ -54,8 +54,8 @@ Bytes ContentAlgorithmOf(EVP_CIPHER_CTX* cipher) {
       {Der::Oid(szOID_GOST_28147), Ossl::Serialize(i2d_ASN1_TYPE, parameters.get())});
 }
 
-// `element` (DER) with `inner`, one of the elements within it, changed to `replacement`, and the
-// lengths around it to fit.
+// `element` (a DER TLV) with `inner`, one of the TLVs within it, changed to `replacement`, and the
+// length octets around it to fit.
 Bytes Replaced(ByteView element, ByteView inner, ByteView replacement) {
   if (element.data() == inner.data() && element.size() == inner.size()) {
     return ToBytes(replacement);

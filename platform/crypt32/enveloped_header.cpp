@@ -6,8 +6,8 @@ namespace Dedidav::Platform {
 namespace {
 
 enum class Form {
-  kEnclosing,  // a structure that holds the steps after it: only its tag and length are read
-  kRequired,   // refused once the header has come, where another element stood in its place
+  kEnclosing,  // a TLV that holds the steps after it: only its identifier and length are read
+  kRequired,   // refused once the header has come, where another TLV stood in its place
   kOptional,
 };
 
@@ -15,7 +15,7 @@ struct Step {
   HeaderField field;
   Der::Tag tag;
   Form form;
-  void (*check)(ByteView element) = nullptr;  // sees the element before it is taken
+  void (*check)(ByteView element) = nullptr;  // sees the whole TLV before it is taken
 };
 
 void RequireEnvelopedData(ByteView contentType) {
@@ -73,7 +73,8 @@ ByteView EnvelopedHeader::Taken(ByteView message, HeaderField field) const {
   return message.subspan(span.at, span.size);
 }
 
-// Takes the next step once all of its element has come.
+// Takes the next step once its TLV has come: all of it, or the identifier and length octets
+// of an enclosing one.
 bool EnvelopedHeader::Take(ByteView message) {
   const Step& step = kSteps[step_];
   const ByteView rest = message.subspan(at_);

@@ -10,7 +10,8 @@
 
 namespace Dedidav::Platform {
 
-// The elements of the header, in the order in which they come.
+// The TLVs of the header, from the ContentInfo to the contentEncryptionAlgorithm of its
+// EncryptedContentInfo, in the order in which they come.
 enum class HeaderField {
   kContentInfo,
   kContentType,
@@ -26,16 +27,17 @@ enum class HeaderField {
 
 constexpr std::size_t kHeaderFields = std::size_t(HeaderField::kContentEncryptionAlgorithm) + 1;
 
-// Each call is given what has come of the message, from its first byte, and goes on from the
-// element at which the last one stopped: a header that comes in small pieces is read once.
+// Each call is given what has come of the message, from its first byte, and goes on from the TLV
+// at which the last one stopped: a header that comes in small pieces is read once.
 class EnvelopedHeader {
  public:
   // True once the whole header has come. Throws CRYPT_E_INVALID_MSG_TYPE for another content type,
-  // CRYPT_E_ASN1_BADTAG for an element missing or out of place.
+  // CRYPT_E_ASN1_BADTAG for a TLV missing or out of place.
   bool Read(ByteView message);
 
-  // What has been read of one element: the whole of it, or the tag and length octets of one that
-  // holds those after it; empty for one that is absent. The view points into `message`.
+  // What has been read of one field's TLV: all of it, or the identifier and length octets of one
+  // whose content octets hold the fields after it; empty for one that is absent. The view points
+  // into `message`.
   ByteView Taken(ByteView message, HeaderField field) const;
 
   // Where the content starts, once the header has come.
@@ -53,7 +55,7 @@ class EnvelopedHeader {
 
   bool Take(ByteView message);
 
-  std::size_t step_ = 0;   // the next element to be read
+  std::size_t step_ = 0;   // the next TLV to be read
   std::size_t at_ = 0;     // where it starts
   Der::ElementWalk walk_;  // through it, as far as it has come
   std::array<Span, kHeaderFields> taken_{};

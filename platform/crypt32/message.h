@@ -60,7 +60,7 @@ class Message {
  private:
   DWORD flags_;
   MessageOutput output_;
-  Bytes start_;  // what came while there was no body
+  Bytes start_;  // the ContentInfo's first bytes, until its contentType has come
   std::unique_ptr<MessageBody> body_;
 };
 

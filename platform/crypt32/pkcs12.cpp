@@ -239,7 +239,8 @@ class PfxReader {
     }
   }
 
-  // OpenSSL's parser has bounded the depth. Secret bags, and what is not X.509, are passed over.
+  // OpenSSL's parser has bounded the depth of nested safeContentsBags. A secretBag, and a certBag
+  // or crlBag of another type than X.509's, are passed over.
   void ReadBags(const STACK_OF(PKCS12_SAFEBAG) * bags) {
     for (int i = 0; i < sk_PKCS12_SAFEBAG_num(bags); ++i) {
       PKCS12_SAFEBAG* const bag = sk_PKCS12_SAFEBAG_value(bags, i);

@@ -146,8 +146,9 @@ bool Shelf::IsOnShelf(const Entry& entry) const {
   return slot != entries_.end() && slot->second.get() == &entry;
 }
 
-// Only an edition later than each that the shelf holds is added, and it takes their place. One of
-// the same edition adds nothing, even where it was signed anew or names another nextUpdate.
+// A CRL is added only as an edition later (by thisUpdate, then CRL number) than each of its scope
+// that the shelf holds, and takes their place. One of the same edition adds nothing, even where it
+// was signed anew or names another nextUpdate.
 EntryPtr Shelf::AddNewerCrl(Item item, const std::vector<EntryPtr>& editions) {
   for (const EntryPtr& edition : editions) {
     Require(edition->content().CompareEdition(*item.content) < 0, CRYPT_E_EXISTS);

@@ -1,5 +1,6 @@
 // Certificates and CRLs (RFC 5280) as CryptoAPI's records. Each function takes one whole, signed
-// element from `input`; whatever the result points to is laid into `out`.
+// TLV (toBeSigned, signatureAlgorithm, signature) from `input`; whatever the result points to is
+// laid into `out`.
 #pragma once
 
 #include "base/der.h"

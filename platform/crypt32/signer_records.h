@@ -13,7 +13,7 @@ CERT_ID RecordOf(const Cms::SignerId& id, RecordWriter& out);
 CRYPT_ATTRIBUTES RecordOf(const Cms::Attributes& attributes, RecordWriter& out);
 CMSG_CMS_SIGNER_INFO RecordOf(const Cms::SignerInfo& signer, RecordWriter& out);
 
-// A value that is not one whole ASN.1 element would corrupt its message, and is refused.
+// An attribute value that is not one whole DER TLV would corrupt its message, and is refused.
 Cms::Attributes AttributesOf(const CRYPT_ATTRIBUTES& record);
 Cms::SignerInfo SignerOf(const CMSG_CMS_SIGNER_INFO& record);
 

@@ -71,7 +71,7 @@ Holder Parse(Parser parse, ByteView der, HRESULT otherwise = CRYPT_E_ASN1_BADTAG
   return Holder(Check(parse(nullptr, &next, static_cast<long>(der.size())), otherwise));
 }
 
-// As Parse, and bytes after the element are refused with `otherwise` as well.
+// As Parse, and bytes after the TLV are refused with `otherwise` as well.
 template <class Holder, class Parser>
 Holder ParseWhole(Parser parse, ByteView der, HRESULT otherwise = CRYPT_E_ASN1_BADTAG) {
   Start();

@@ -55,7 +55,7 @@ class Key {
     Throw(NTE_BAD_KEY);
   }
 
-  // A blob of CryptExportKey.
+  // A key BLOB of CryptExportKey, of the type `blobType`.
   virtual Bytes Export(Key* /*wrappingKey*/, DWORD /*blobType*/) { Throw(NTE_BAD_TYPE); }
 };
 

@@ -154,7 +154,7 @@ class EnvelopedData(Scenario):
     def test_we_open_long_messages_of_openssl_whole_and_streamed(self):
         data = os.urandom(1 << 20)
         for cipher in CIPHERS:
-            for form in (), ("-stream",):  # DER, and indefinite lengths with the content in pieces
+            for form in (), ("-stream",):  # DER, and BER: indefinite lengths, content in segments
                 with self.subTest(cipher=cipher, form=form):
                     message = self.openssl_encrypt(data, cipher, ["gost512", "rsa"], *form)
                     self.assertEqual(message[:2] == b"\x30\x80", bool(form))

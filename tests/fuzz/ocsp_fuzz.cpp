@@ -1,5 +1,5 @@
-// An OCSP responder's reply about a certificate: the certificate, its issuer, then the reply, taken
-// and judged as the chain engine does with what came back for its request.
+// An OCSPResponse about a certificate: the certificate, its issuer, then the response, taken and
+// judged as the chain engine judges the response to its own request.
 #include "base/error.h"
 #include "crypt32/chain/ocsp.h"
 #include "fuzz/fuzz_input.h"

@@ -1,6 +1,6 @@
-// The codecs of the structure types, and the pieces that they are made of.
+// The codecs of the structure types, and of the ASN.1 types that they are made of.
 //
-// An encoder gives the DER of its record. A decoder takes one element from `input` and returns its
+// An encoder gives the DER of its record. A decoder takes one TLV from `input` and returns its
 // record; whatever the record points to is laid into `out`. Both throw on failure.
 #pragma once
 
@@ -44,13 +44,13 @@ Bytes UsedBits(const CRYPT_BIT_BLOB& bits);
 CRYPT_BIT_BLOB DecodeBits(Der::Reader& input, RecordWriter& out);
 CRYPT_BIT_BLOB BitsOf(const Der::Element& bitString, RecordWriter& out);
 CRYPT_INTEGER_BLOB IntegerOf(const Der::Element& integer, RecordWriter& out);
-// Any element, as it stands; empty at the end of the input.
+// Any TLV, as it is encoded; empty at the end of the input.
 CRYPT_DER_BLOB DecodeAny(Der::Reader& input, RecordWriter& out);
 Bytes EncodeAny(const CRYPT_DER_BLOB& element);
 Bytes EncodeSequenceOfAny(const CRYPT_SEQUENCE_OF_ANY& elements);
 
 // strings.cpp
-// Nothing for an element that is no character string.
+// Nothing for a TLV whose tag is of no character string type.
 std::optional<WString> StringText(const Der::Element& element);
 CERT_NAME_VALUE DecodeAnyString(Der::Reader& input, RecordWriter& out);
 bool CanHold(Der::Tag stringType, WStringView text);

@@ -94,7 +94,7 @@ BOOL CryptEncodeObject(DWORD encoding, LPCSTR type, const void* record, BYTE* en
   });
 }
 
-// As on Windows, bytes after the first element are not looked at.
+// As on Windows, bytes after the first TLV are not looked at.
 BOOL CryptDecodeObject(DWORD encoding, LPCSTR type, const BYTE* encoded, DWORD encodedSize,
                        DWORD flags, void* record, DWORD* size) {
   return GuardApi([&] {

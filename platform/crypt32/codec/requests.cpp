@@ -10,7 +10,8 @@ namespace {
 
 constexpr Der::Tag kAttributesTag = Der::Context(0);
 
-// A signature algorithm's entry has the hash as its ALG_ID, and that of the key in its extra part.
+// A signature algorithm's CRYPT_OID_INFO has the hash as its ALG_ID, and that of the key in its
+// ExtraInfo.
 const CRYPT_OID_INFO& SignatureEntry(const CRYPT_ALGORITHM_IDENTIFIER& algorithm) {
   Require(algorithm.pszObjId != nullptr, E_INVALIDARG);
   const PCCRYPT_OID_INFO entry =

@@ -1,5 +1,6 @@
-// A container's file is its description followed by one PKCS #8 element for each key. Since the
-// private keys stand apart, they pass through no buffer that is not wiped.
+// A container's file is its description followed by one PKCS #8 PrivateKeyInfo, or
+// EncryptedPrivateKeyInfo under the PIN, for each key. Since the private keys stand apart, they
+// pass through no buffer that is not wiped.
 //
 //   Description ::= SEQUENCE {
 //     version     INTEGER (1),

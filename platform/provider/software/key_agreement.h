@@ -53,7 +53,8 @@ class AgreedKey : public Key {
   Bytes GetParam(DWORD parameter) override;
   void SetParam(DWORD parameter, const BYTE* value) override;
 
-  // The rest of a SIMPLEBLOB.
+  // A SIMPLEBLOB after its BLOBHEADER: the wrapping algorithm, the UKM, the encrypted key and its
+  // MAC.
   Bytes Wrap(const SymmetricKey& key);
 
   // A key of another UKM, algorithm or agreement fails its MAC: NTE_BAD_DATA.
