@@ -6,20 +6,14 @@
 #pragma once
 
 #include "nvxml/document.h"
+#include "nvxml/xpath_rewrite.h"
 
 namespace Dedidav::Xml {
 
-// The expression with each union "A | B | C" written as a call, with the same operands, of a
-// function that merges node sets through a sort, and each operand of a comparison or an arithmetic
-// operator as the argument of a function that charges the string values of its nodes, and gives
-// it back. An expression without such operators comes back unchanged, and so does one whose
-// brackets do not pair: the evaluator refuses it.
-std::string WithMergedUnions(std::string_view expression);
-
-// Registers those two functions in a context, and in place of the evaluator's own functions that
-// take string values (string(), concat(), sum() and the others) the same functions, charged first
-// for the values that they take. The string value of a node costs a step for each node beneath it
-// and for each kBytesPerStep of its text.
+// Registers the two functions that WithMergedUnions calls in a context, and in place of the
+// evaluator's own functions that take string values (string(), concat(), sum() and the others) the
+// same functions, charged first for the values that they take. The string value of a node costs a
+// step for each node beneath it and for each kBytesPerStep of its text.
 void RegisterChargedFunctions(xmlXPathContextPtr context);
 
 // One evaluation in a context of BoundedXPathContext, around which it lives: its steps, with what
