@@ -89,7 +89,7 @@ HRESULT CPPCadesNVCertificateObject::HasPrivateKey(bool* linked) const {
 HRESULT CPPCadesNVCertificateObject::FindPrivateKey() {
   return Guard([&] {
     const KeyLocation key = CAdES::FindPrivateKey(CheckInitialized(), /*noUi=*/true);
-    const HRESULT linked = Guard([&] { setPrivKeyLink(context_, key.AsLink()); });
+    const HRESULT linked = Attempt([&] { setPrivKeyLink(context_, key.AsLink()); }).result();
     // Even a link that does not work is written, and the view must not act on the old one.
     if (derived_.privateKey) CheckHr(derived_.privateKey->Init(context_));
     CheckHr(linked);

@@ -11,8 +11,8 @@ constexpr DWORD kValueCapacity = 256;
 // failure too, which a destructor could not report.
 template <class Use, class Release>
 void UseAndRelease(Use use, Release release) {
-  const HRESULT used = Guard(use);
-  const HRESULT released = Guard(release);
+  const HRESULT used = Attempt(use).result();
+  const HRESULT released = Attempt(release).result();
   CheckHr(used != S_OK ? used : released);
 }
 

@@ -16,7 +16,8 @@ HRESULT SetText(std::string& member, std::string_view text) {
 CPPCadesIDScannerObject::CPPCadesIDScannerObject()
     : configPath_(ToNarrow(DefaultScannerConfigPath(), CP_THREAD_ACP)) {
   ScannerLibrary::Create(&handle_, errors_);
-  const HRESULT asked = Guard([&] { ScannerLibrary::IsReady(&handle_, &ready_, errors_); });
+  const HRESULT asked =
+      Attempt([&] { ScannerLibrary::IsReady(&handle_, &ready_, errors_); }).result();
   if (asked != S_OK) DestroyScanner();
   CheckHr(asked);
 }

@@ -59,9 +59,10 @@ void EventDispatcher::RunRound(const EventSource& source) {
     });
   }));
   ++g_roundsDelivering;
-  const HRESULT delivered = Guard([&] {
+  const auto deliver = [&] {
     for (const EventArgument& argument : round.events) FireEvent(EventName::kCertLoaded, argument);
-  });
+  };
+  const HRESULT delivered = Attempt(deliver).result();
   --g_roundsDelivering;
   CheckHr(delivered);
 }
