@@ -40,14 +40,23 @@ void StoreFolder::Change(const Mirror& mirror, const std::function<void()>& chan
   Read(mirror);
   locked_ = &locked;
   changed_ = false;
-  const HRESULT result = Attempt(change).result();
-  locked_ = nullptr;
-
-  if (changed_) {
+  // Also a change that ends for a lack of memory leaves no pointer to the lock, and what it wrote
+  // is counted as a revision.
+  const auto finish = [&](HRESULT result) {
+    locked_ = nullptr;
+    if (!changed_) return;
     // The change is on the disk: a revision that cannot be written does not make it a failure.
     Attempt([&] { locked.Write(kRevisionFile, {}, readers()); });
     mirrored_ = result == S_OK ? std::optional(CurrentVersion()) : std::nullopt;
+  };
+  HRESULT result = S_OK;
+  try {
+    result = Attempt(change).result();
+  } catch (const std::bad_alloc&) {
+    finish(E_OUTOFMEMORY);
+    throw;
   }
+  finish(result);
   CheckHr(result);
 }
 
