@@ -40,7 +40,7 @@ Bytes RequestFrom(const std::string& address, const std::string& digestOid, Byte
   const Bytes reply = Platform::HttpPost(address, "application/timestamp-query",
                                          EncodeRequest(digestOid, digest, nonce), {kMaxReplySize});
   ByteView encoded;
-  const HRESULT result = Guard([&] {
+  const auto accept = [&] {
     encoded = TokenIn(reply);
     const Token token(encoded);
     Require(token.nonce() == nonce && token.info().digestOid == digestOid &&
@@ -49,8 +49,8 @@ Bytes RequestFrom(const std::string& address, const std::string& digestOid, Byte
     token.VerifySignature(token.Carried().get());
     // Kept, it would make a signature that every verifier refuses until that time.
     RequireNotAhead(token.info());
-  });
-  Require(result == S_OK, TRUST_E_TIME_STAMP);
+  };
+  Require(Attempt(accept).has_value(), TRUST_E_TIME_STAMP);
   return ToBytes(encoded);
 }
 
@@ -64,7 +64,7 @@ Bytes RequestStamp(WStringView addresses, LPCSTR digestOid, ByteView digest) {
     addresses.remove_prefix(std::min(addresses.size(), address.size() + kAddressSeparator.size()));
     if (address.empty()) continue;
     Bytes token;
-    failure = Guard([&] { token = RequestFrom(ToNarrow(address), oid, digest); });
+    failure = Attempt([&] { token = RequestFrom(ToNarrow(address), oid, digest); }).result();
     if (failure == S_OK) return token;
   }
   Throw(failure);

@@ -41,7 +41,7 @@ StampVerdict VerifyStamp(ByteView token, ByteView data, const TrustQuery& trust)
   StampVerdict verdict{TRUST_E_TIME_STAMP, {}, {}};
   StoreHandle store;
   CertHandle authority;
-  Guard([&] {
+  Attempt([&] {
     const Token stamp(token);
     verdict.time = stamp.info().time;
     if (Signing::Digest(stamp.info().digestOid, data) != stamp.info().digest) return;
@@ -56,10 +56,11 @@ StampVerdict VerifyStamp(ByteView token, ByteView data, const TrustQuery& trust)
   query.store = store.get();
   query.usage = kTimeStampingOid;
   verdict.chain = BuildCheckedChain(authority.get(), query);
-  verdict.status = Guard([&] {
+  const auto judge = [&] {
     CheckHr(ChainVerdict(verdict.chain.get()));
     RequireAuthority(authority.get(), verdict.time);
-  });
+  };
+  verdict.status = Attempt(judge).result();
   return verdict;
 }
 

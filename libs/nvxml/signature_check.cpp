@@ -32,7 +32,7 @@ class SignerHints {
       }
       for (const xmlNodePtr identifier : Children(data, "X509SKI")) {
         if (keyIdentifiers_.size() == kMaxSignerTries) break;
-        static_cast<void>(Guard([&] { keyIdentifiers_.push_back(Base64Of(identifier)); }));
+        Attempt([&] { keyIdentifiers_.push_back(Base64Of(identifier)); });
       }
     }
   }
@@ -331,7 +331,7 @@ HRESULT TrustVerdicts::Of(PCCERT_CONTEXT signer, HCERTSTORE store) {
   if (const auto known = verdicts_.find(key); known != verdicts_.end()) return known->second;
   TrustQuery query;
   query.store = store;
-  const HRESULT verdict = Guard([&] { Signing::RequireTrusted(signer, query); });
+  const HRESULT verdict = Attempt([&] { Signing::RequireTrusted(signer, query); }).result();
   return verdicts_[std::move(key)] = verdict;
 }
 

@@ -1,5 +1,10 @@
 #include "base/error.h"
 
+#include <cerrno>
+
+#include "base/text.h"
+#include "base/trace_listener.h"
+
 namespace Dedidav {
 
 HRESULT LastErrorResult() {
@@ -28,6 +33,19 @@ void SetLastErrorFromResult(HRESULT code) noexcept {
   const bool staysWrapped = code == E_INVALIDARG || code == E_ACCESSDENIED;
   const bool unwrap = HRESULT_FACILITY(code) == FACILITY_WIN32 && !staysWrapped;
   SetLastError(unwrap ? HRESULT_CODE(code) : code);
+}
+
+void TraceDroppedFailure(HRESULT failure, const char* function, const char* file,
+                         int line) noexcept {
+  const LastErrorKeeper keeper;
+  const int runtimeError = errno;
+  try {
+    TraceFromBelow({function, file, line}, kTraceDetail,
+                   Format("Going on without a step that failed with 0x%08X.\n",
+                          static_cast<unsigned>(failure)));
+  } catch (...) {  // a line that cannot be made is lost, as lines are before tracing loads
+  }
+  errno = runtimeError;
 }
 
 }  // namespace Dedidav

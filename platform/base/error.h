@@ -4,7 +4,11 @@
 #include <windows.h>
 
 #include <exception>
+#include <new>
+#include <optional>
 #include <type_traits>
+#include <utility>
+#include <variant>
 
 namespace Dedidav {
 
@@ -54,7 +58,10 @@ HRESULT CurrentExceptionResult() noexcept;
 // Makes `code` the last error in the form that Windows uses for it.
 void SetLastErrorFromResult(HRESULT code) noexcept;
 
-// The boundary of an operation that answers an HRESULT.
+// The boundary of an operation that answers an HRESULT: an implementation method that answers the
+// script layer, a C entry point or callback, a library's exported function, or a place through
+// which no exception may pass (a destructor, a noexcept function, the top of a thread's work).
+// Inside the logic, Attempt says "try, and go on without it".
 template <class Body>
 HRESULT Guard(Body&& body) noexcept {
   static_assert(std::is_void_v<decltype(body())>, "the body reports failure by throwing");
@@ -82,6 +89,76 @@ auto GuardApi(Body&& body) noexcept {
   } catch (...) {
     SetLastErrorFromResult(CurrentExceptionResult());
     return Result{};
+  }
+}
+
+// What an attempt gave: the value of its body, or the code of the failure that it went on without.
+template <class T>
+class Attempted {
+ public:
+  static Attempted Success(T value) {
+    Attempted attempted;
+    attempted.value_.emplace(std::move(value));
+    return attempted;
+  }
+  static Attempted Failure(HRESULT code) noexcept {
+    Attempted attempted;
+    attempted.result_ = code;
+    return attempted;
+  }
+
+  bool has_value() const noexcept { return value_.has_value(); }
+  explicit operator bool() const noexcept { return has_value(); }
+  T& operator*() & { return *value_; }
+  const T& operator*() const& { return *value_; }
+  T&& operator*() && { return *std::move(value_); }
+  T* operator->() { return &*value_; }
+  const T* operator->() const { return &*value_; }
+  template <class U>
+  T value_or(U&& otherwise) const& {
+    return value_.value_or(std::forward<U>(otherwise));
+  }
+  template <class U>
+  T value_or(U&& otherwise) && {
+    return std::move(value_).value_or(std::forward<U>(otherwise));
+  }
+
+  // S_OK when it holds a value; never S_OK when it does not.
+  HRESULT result() const noexcept { return result_; }
+
+ private:
+  Attempted() = default;
+
+  std::optional<T> value_;
+  HRESULT result_ = S_OK;
+};
+
+// The trace line of a failure that an attempt goes on without. Keeps the last error and `errno`.
+void TraceDroppedFailure(HRESULT failure, const char* function, const char* file,
+                         int line) noexcept;
+
+// "Try, and go on without it", inside the logic between boundaries: the body's value, or the code
+// of its failure, which is traced. The last error stays as the failure left it. A lack of memory
+// is no failure of the attempt: it goes on up, so that no caller mistakes it for a missing value.
+template <class Body>
+auto Attempt(Body&& body, const char* function = __builtin_FUNCTION(),
+             const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  using Returned = decltype(body());
+  static_assert(!std::is_reference_v<Returned>, "the body gives a value");
+  using Value = std::conditional_t<std::is_void_v<Returned>, std::monostate, Returned>;
+  try {
+    if constexpr (std::is_void_v<Returned>) {
+      body();
+      return Attempted<Value>::Success(Value{});
+    } else {
+      return Attempted<Value>::Success(body());
+    }
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (...) {
+    const HRESULT failure = CurrentExceptionResult();
+    TraceDroppedFailure(failure, function, file, line);
+    return Attempted<Value>::Failure(failure);
   }
 }
 

@@ -17,7 +17,7 @@ using Matcher = std::function<bool(const Content&)>;
 // A certificate whose name or extension cannot be read is no match, and no obstacle either.
 bool Matches(const Matcher& matcher, const Content& certificate) {
   bool matches = false;
-  return Guard([&] { matches = matcher(certificate); }) == S_OK && matches;
+  return Attempt([&] { matches = matcher(certificate); }) && matches;
 }
 
 Matcher ByThumbprint(const CRYPT_HASH_BLOB& hash) {

@@ -40,14 +40,23 @@ void StoreFolder::Change(const Mirror& mirror, const std::function<void()>& chan
   Read(mirror);
   locked_ = &locked;
   changed_ = false;
-  const HRESULT result = Guard(change);
-  locked_ = nullptr;
-
-  if (changed_) {
+  // Also a change that ends for a lack of memory leaves no pointer to the lock, and what it wrote
+  // is counted as a revision.
+  const auto finish = [&](HRESULT result) {
+    locked_ = nullptr;
+    if (!changed_) return;
     // The change is on the disk: a revision that cannot be written does not make it a failure.
-    Guard([&] { locked.Write(kRevisionFile, {}, readers()); });
+    Attempt([&] { locked.Write(kRevisionFile, {}, readers()); });
     mirrored_ = result == S_OK ? std::optional(CurrentVersion()) : std::nullopt;
+  };
+  HRESULT result = S_OK;
+  try {
+    result = Attempt(change).result();
+  } catch (const std::bad_alloc&) {
+    finish(E_OUTOFMEMORY);
+    throw;
   }
+  finish(result);
   CheckHr(result);
 }
 
@@ -68,13 +77,13 @@ StoreFolder::Version StoreFolder::CurrentVersion() const {
 // A passing failure, such as a lack of memory, is thrown: it must not make an item vanish.
 std::optional<Item> StoreFolder::ReadItem(const std::string& file) const {
   std::optional<SecretBytes> serialized;
-  const HRESULT read = Guard([&] { serialized = folder_.Read(file); });
+  const HRESULT read = Attempt([&] { serialized = folder_.Read(file); }).result();
   Require(read == S_OK || HRESULT_FROM_WIN32(read) == E_ACCESSDENIED, read);
   if (read == S_OK && !serialized) return std::nullopt;  // removed since the listing
 
   std::vector<Item> items;
   if (serialized) {
-    const HRESULT parsed = Guard([&] { items = ParseSerializedStore(*serialized); });
+    const HRESULT parsed = Attempt([&] { items = ParseSerializedStore(*serialized); }).result();
     Require(parsed != E_OUTOFMEMORY, parsed);
   }
   if (items.size() == 1) return std::move(items.front());

@@ -219,7 +219,7 @@ class Pinentry {
 template <class Conversation>
 std::optional<SecretBytes> Ask(const PinPrompt& prompt, Conversation&& conversation) {
   std::optional<SecretBytes> answer;
-  Guard([&] {
+  Attempt([&] {
     Pinentry pinentry(prompt.title, prompt.description);
     pinentry.Suggest("SETERROR ", prompt.error);
     answer = conversation(pinentry);
@@ -259,12 +259,12 @@ int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT style) {
       show().Confirm("CONFIRM --one-button");
       return IDOK;
     }
-    const HRESULT answer = Guard([&] {
+    const auto confirm = [&] {
       Pinentry pinentry = show();
       pinentry.Suggest("SETOK ", "Yes");
       pinentry.Suggest("SETCANCEL ", "No");
       pinentry.Confirm("CONFIRM");
-    });
-    return answer == S_OK ? IDYES : IDNO;
+    };
+    return Attempt(confirm) ? IDYES : IDNO;
   });
 }

@@ -189,7 +189,7 @@ Bytes Exchange(std::string_view method, const std::string& address, HttpLimits l
   HRESULT result = S_OK;
   {
     const NetworkWait wait;
-    result = Guard([&] { reply = request.Perform(); });
+    result = Attempt([&] { reply = request.Perform(); }).result();
   }
   if (request.FoundNoServer() && !(isCut && result == HRESULT_FROM_WIN32(ERROR_TIMEOUT))) {
     failed.Keep(key, result);

@@ -39,7 +39,8 @@ void ReadBuild(HCRYPTPROV provider, VersionNumbers& numbers) {
 
 Bytes ReadReaderText(HCRYPTPROV provider) {
   Bytes text;
-  const HRESULT result = Guard([&] { text = GetProvParam(provider, PP_READER_NAME_FILTER); });
+  const HRESULT result =
+      Attempt([&] { text = GetProvParam(provider, PP_READER_NAME_FILTER); }).result();
   if (result != NTE_NOT_FOUND) CheckHr(result);
   return text;
 }
@@ -119,7 +120,7 @@ HRESULT CPPCadesAboutObject::CSPVersion(const WString& name, ProviderType type,
     if (!cspVersion_) {
       const CCryptProv provider = OpenProvider(name, type);
       VersionNumbers numbers = ReadMajorAndMinor(provider.get());
-      const HRESULT result = Guard([&] { ReadBuild(provider.get(), numbers); });
+      const HRESULT result = Attempt([&] { ReadBuild(provider.get(), numbers); }).result();
       if (result != NTE_BAD_TYPE) CheckHr(result);  // only GOST providers have a build number
       cspVersion_ = std::make_shared<CPPVersionObject>(numbers);
     }
@@ -151,7 +152,7 @@ HRESULT CPPCadesAboutObject::MediaFilter(int mode) const {
   return Guard([&] {
     for (const ProviderEntry& entry : ListProviders()) {
       CCryptProv provider;
-      if (Guard([&] { provider = AcquireVerifyContext(entry.type, entry.name); }) != S_OK) continue;
+      if (!Attempt([&] { provider = AcquireVerifyContext(entry.type, entry.name); })) continue;
       if (IsGostProvider(provider.get()))
         SetProvParam(provider.get(), PP_MEDIA_FILTER, MediaName(mode));
     }

@@ -89,9 +89,18 @@ HRESULT CPPCadesNVCertificateObject::HasPrivateKey(bool* linked) const {
 HRESULT CPPCadesNVCertificateObject::FindPrivateKey() {
   return Guard([&] {
     const KeyLocation key = CAdES::FindPrivateKey(CheckInitialized(), /*noUi=*/true);
-    const HRESULT linked = Guard([&] { setPrivKeyLink(context_, key.AsLink()); });
     // Even a link that does not work is written, and the view must not act on the old one.
-    if (derived_.privateKey) CheckHr(derived_.privateKey->Init(context_));
+    const auto renewView = [&] {
+      if (derived_.privateKey) CheckHr(derived_.privateKey->Init(context_));
+    };
+    HRESULT linked = S_OK;
+    try {
+      linked = Attempt([&] { setPrivKeyLink(context_, key.AsLink()); }).result();
+    } catch (const std::bad_alloc&) {
+      renewView();
+      throw;
+    }
+    renewView();
     CheckHr(linked);
   });
 }

@@ -21,12 +21,12 @@ WString GetName(PCCERT_CONTEXT certificate, DWORD type, DWORD flags) {
 // An extension that is missing or damaged makes no authority.
 bool IsCACertificate(const CERT_INFO& info) {
   bool isAuthority = false;
-  Guard([&] {
+  Attempt([&] {
     const auto old = DecodeExtension<CERT_BASIC_CONSTRAINTS_INFO>(info, szOID_BASIC_CONSTRAINTS,
                                                                   X509_BASIC_CONSTRAINTS);
     isAuthority = old->SubjectType.cbData == 1 && *old->SubjectType.pbData & CERT_CA_SUBJECT_FLAG;
   });
-  Guard([&] {
+  Attempt([&] {
     const auto current = DecodeExtension<CERT_BASIC_CONSTRAINTS2_INFO>(
         info, szOID_BASIC_CONSTRAINTS2, X509_BASIC_CONSTRAINTS2);
     isAuthority = isAuthority || current->fCA;

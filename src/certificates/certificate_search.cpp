@@ -21,7 +21,7 @@ const T& As(const FindCriteria& criteria) {
 std::string OidFromCriteria(const FindCriteria& criteria, DWORD group) {
   std::string oid;
   if (const int* const number = std::get_if<int>(&criteria)) {
-    Guard([&] { oid = GetOidByNameValue(*number); });
+    Attempt([&] { oid = GetOidByNameValue(*number); });
   } else if (const WString* const text = std::get_if<WString>(&criteria)) {
     const PCCRYPT_OID_INFO known = FindOIDInfo(CRYPT_OID_INFO_NAME_KEY, text->c_str(), group);
     oid = known ? known->pszOID : ToNarrow(*text, CP_THREAD_ACP);
@@ -107,7 +107,8 @@ Found MatchEach(const ATL2::CCertStore& store, FindType type, const FindCriteria
   Found found;
   for (ATL2::CCertContext certificate; store.NextCertificate(certificate);) {
     bool matches = false;
-    const HRESULT result = Guard([&] { matches = MatchCertificate(certificate, type, criteria); });
+    const HRESULT result =
+        Attempt([&] { matches = MatchCertificate(certificate, type, criteria); }).result();
     Require(result != E_INVALIDARG, result);
     if (matches) found.push_back(certificate);
   }

@@ -9,7 +9,7 @@ namespace {
 // A certificate whose chain cannot be built is not valid.
 bool IsValidNow(const ATL2::CCertContext& certificate) {
   bool valid = false;
-  Guard([&] { valid = IsChainValid(GetValidatedChain(certificate, nullptr)); });
+  Attempt([&] { valid = IsChainValid(GetValidatedChain(certificate, nullptr)); });
   return valid;
 }
 

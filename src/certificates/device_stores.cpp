@@ -35,10 +35,11 @@ class MediaFilter {
 
 void AddCardStore(const CCertStore& collection, const ReaderRecord& reader) {
   CCryptProv card;
-  const HRESULT result = Guard([&] {
+  const auto open = [&] {
     card = AcquireContext(ToWide(GOST_DEVICE_PREFIX) + reader.name, {}, PROV_GOST_2012_256,
                           CRYPT_SILENT);
-  });
+  };
+  const HRESULT result = Attempt(open).result();
   if (result == NTE_BAD_KEYSET) return;  // no card, or one without keys
   CheckHr(result);
   collection.AddToCollection(CCertStore::OpenSerialized(
@@ -48,7 +49,7 @@ void AddCardStore(const CCertStore& collection, const ReaderRecord& reader) {
 // Providers of several types can show one container. A key belongs to the type of its algorithm.
 bool BelongsToOtherType(HCRYPTKEY key, DWORD providerType) {
   ALG_ID algorithm = 0;
-  Guard([&] { algorithm = GetKeyValue<ALG_ID>(key, KP_ALGID); });
+  Attempt([&] { algorithm = GetKeyValue<ALG_ID>(key, KP_ALGID); });
   switch (algorithm) {
     case CALG_GOST_SIGN_2001:
     case CALG_GOST_EXCHANGE_2001:
@@ -83,7 +84,7 @@ void AddContainerCertificatesToStore(const ProviderEntry& provider, const WStrin
                                      const CCertStore& store, const CCertStore& filter) {
   const CCryptProv container = AcquireContext(name, provider.name, provider.type, CRYPT_SILENT);
   for (const DWORD keySpec : {AT_KEYEXCHANGE, AT_SIGNATURE}) {
-    Guard([&] {
+    Attempt([&] {
       AddKeyCertificateToStore(container.get(), {name, provider.name, provider.type, keySpec},
                                store, filter);
     });
@@ -93,10 +94,9 @@ void AddContainerCertificatesToStore(const ProviderEntry& provider, const WStrin
 // None for a provider that cannot be opened.
 std::vector<WString> ContainersOf(const ProviderEntry& provider) {
   CCryptProv context;
-  if (Guard([&] { context = AcquireVerifyContext(provider.type, provider.name); }) != S_OK)
-    return {};
+  if (!Attempt([&] { context = AcquireVerifyContext(provider.type, provider.name); })) return {};
   DWORD build = 0;
-  Guard([&] { build = GetProvValue<GOST_BUILD_INFO>(context.get(), PP_BUILD_INFO).build; });
+  Attempt([&] { build = GetProvValue<GOST_BUILD_INFO>(context.get(), PP_BUILD_INFO).build; });
   return ListContainerNames(
       context.get(),
       CRYPT_UNIQUE | (build > kLastBuildWithoutExtendedListing ? CRYPT_ENUM_EXTENDED : 0));
@@ -108,7 +108,7 @@ void FillSmartCardStore(const CCertStore& collection) {
   const CCryptProv provider = AcquireVerifyContext(PROV_GOST_2012_256);
   const MediaFilter cardsOnly(provider.get(), GOST_MEDIA_SMART_CARD);
   std::vector<ReaderRecord> readers;
-  const HRESULT result = Guard([&] { readers = ListReaders(provider.get()); });
+  const HRESULT result = Attempt([&] { readers = ListReaders(provider.get()); }).result();
   if (result != HRESULT_FROM_WIN32(ERROR_NO_MORE_ITEMS)) CheckHr(result);
   for (const ReaderRecord& reader : readers) AddCardStore(collection, reader);
 }
@@ -124,7 +124,7 @@ void FillAllContainersStore(const CCertStore& store, const StoreOpenParams& para
     if (!IsGostProviderType(provider.type)) continue;
     for (const WString& name : ContainersOf(provider)) {
       // One damaged container must not hide the others.
-      Guard([&] { AddContainerCertificatesToStore(provider, name, store, filter); });
+      Attempt([&] { AddContainerCertificatesToStore(provider, name, store, filter); });
     }
   }
 }

@@ -60,7 +60,7 @@ CCertStore OpenExistingSystemStore(StoreOpenParams& params, bool mayFallBackToRe
   };
   params.openFlags |= CERT_STORE_OPEN_EXISTING_FLAG;
   if (mayFallBackToReading) {
-    if (Guard(open) == S_OK) return store;
+    if (Attempt(open)) return store;
     params.openFlags |= CERT_STORE_READONLY_FLAG;
   }
   open();
@@ -72,11 +72,11 @@ CCertStore OpenExistingSystemStore(StoreOpenParams& params, bool mayFallBackToRe
 CCertStore OpenImported(ByteView data) {
   Bytes decoded = DecodeBase64Text(data);
   CCertStore store;
-  if (Guard([&] { store = CCertStore::OpenPkcs7(decoded); }) == S_OK ||
-      Guard([&] { store = CCertStore::OpenSerialized(decoded); }) == S_OK) {
+  if (Attempt([&] { store = CCertStore::OpenPkcs7(decoded); }) ||
+      Attempt([&] { store = CCertStore::OpenSerialized(decoded); })) {
     return store;
   }
-  if (Guard([&] { decoded = StringToBlobA(AsText(decoded), CRYPT_STRING_BASE64_ANY); }) != S_OK) {
+  if (!Attempt([&] { decoded = StringToBlobA(AsText(decoded), CRYPT_STRING_BASE64_ANY); })) {
     decoded = StringToBlobW(FromUtf16Bytes(data), CRYPT_STRING_BASE64_ANY);
   }
   return CCertStore::OpenSerialized(decoded);

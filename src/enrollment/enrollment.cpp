@@ -11,7 +11,8 @@ namespace {
 // so that its use gives E_FAIL.
 ATL2::CCertStore OpenOrCreateRequestStore(int context) {
   ATL2::CCertStore store;
-  const HRESULT result = Guard([&] { store = OpenEnrollmentStore(kRequestStore, context); });
+  const HRESULT result =
+      Attempt([&] { store = OpenEnrollmentStore(kRequestStore, context); }).result();
   if (result != HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) return store;
   return OpenEnrollmentStore(kRequestStore, context, CERT_STORE_CREATE_NEW_FLAG);
 }

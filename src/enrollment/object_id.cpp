@@ -53,7 +53,7 @@ HRESULT CPPEnrollObjectId::InitializeFromName(int) {
 HRESULT CPPEnrollObjectId::InitializeFromValue(const std::string& dotted) {
   return Guard([&] {
     CheckNotInitialized();
-    Require(Guard([&] { Der::Oid(dotted); }) == S_OK, E_INVALIDARG);
+    Require(Attempt([&] { Der::Oid(dotted); }).has_value(), E_INVALIDARG);
     *this = CPPEnrollObjectId(dotted.c_str());
   });
 }

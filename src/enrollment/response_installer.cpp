@@ -46,7 +46,7 @@ ResponseInstaller::ResponseInstaller(int context, DWORD flags, bool silent,
 
 void ResponseInstaller::Install(ByteView response) {
   Certificate single;
-  if (Guard([&] { single = Certificate::CreateFromEncoded(response); }) == S_OK) {
+  if (Attempt([&] { single = Certificate::CreateFromEncoded(response); })) {
     return InstallSingle(single);
   }
   bundle_ = ATL2::CCertStore::OpenPkcs7(response);
@@ -63,7 +63,7 @@ void ResponseInstaller::InstallBundle() const {
   std::vector<Match> matches;
   for (Certificate issued; bundle_.NextCertificate(issued);) {
     Certificate keyCertificate;
-    if (Guard([&] { keyCertificate = FindKeyCertificate(issued, matches); }) != S_OK) continue;
+    if (!Attempt([&] { keyCertificate = FindKeyCertificate(issued, matches); })) continue;
     matches.push_back({issued, keyCertificate, CheckChain(issued)});
   }
   Require(!matches.empty(), CRYPT_E_NOT_FOUND);
@@ -119,7 +119,7 @@ void ResponseInstaller::WriteToContainer(const Certificate& issued,
                              link.dwProvType, link.dwFlags | (silent_ ? CRYPT_SILENT : 0)));
   // A provider that needs the PIN for what follows will say so itself.
   if (password_.IsSet()) {
-    Guard([&] { password_.Apply(provider.get(), PinParameter(link.dwKeySpec)); });
+    Attempt([&] { password_.Apply(provider.get(), PinParameter(link.dwKeySpec)); });
   }
   const CCryptKey key = GetUserKey(provider.get(), link.dwKeySpec);
   const bool isGost = IsGostProvider(provider.get());

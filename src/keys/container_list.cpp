@@ -15,7 +15,7 @@ std::vector<WString> ReadContainerNames(HCRYPTPROV provider, DWORD flags, DWORD 
 
 std::vector<WString> ListContainerNames(HCRYPTPROV provider, DWORD flags) {
   std::vector<WString> names;
-  Guard([&] { names = ReadContainerNames(provider, flags); });
+  Attempt([&] { names = ReadContainerNames(provider, flags); });
   return names;
 }
 

@@ -17,7 +17,7 @@ ByteView BitsOf(const CERT_PUBLIC_KEY_INFO& key) {
 // Empty when the provider cannot import the key or knows no fingerprints.
 Bytes GetCertificateKeyFingerprint(HCRYPTPROV provider, const CERT_PUBLIC_KEY_INFO& key) {
   Bytes fingerprint;
-  Guard([&] { fingerprint = GetKeyParam(ImportPublicKey(provider, key).get(), KP_FP); });
+  Attempt([&] { fingerprint = GetKeyParam(ImportPublicKey(provider, key).get(), KP_FP); });
   return fingerprint;
 }
 
@@ -36,8 +36,7 @@ DWORD comparePubKey(HCRYPTPROV container, const CERT_PUBLIC_KEY_INFO& key, ByteV
   bool hasFingerprints = false;
   for (const FingerprintParameter& parameter : kParameters) {
     Bytes found;
-    if (fingerprint.empty() ||
-        Guard([&] { found = GetProvParam(container, parameter.id); }) != S_OK) {
+    if (fingerprint.empty() || !Attempt([&] { found = GetProvParam(container, parameter.id); })) {
       continue;
     }
     TRACE(kTraceWarning, "Got %s.\n", parameter.name);
@@ -48,7 +47,7 @@ DWORD comparePubKey(HCRYPTPROV container, const CERT_PUBLIC_KEY_INFO& key, ByteV
 
   for (const DWORD keySpec : {AT_KEYEXCHANGE, AT_SIGNATURE}) {
     Record<CERT_PUBLIC_KEY_INFO> exported;
-    Guard([&] { exported = ExportPublicKeyInfo(container, keySpec); });
+    Attempt([&] { exported = ExportPublicKeyInfo(container, keySpec); });
     if (exported && Equal(BitsOf(*exported), BitsOf(key))) return keySpec;
   }
   return 0;
@@ -65,7 +64,7 @@ std::optional<KeyLocation> SearchProvider(const ProviderEntry& provider, ALG_ID 
   for (const WString& name : ListContainerNames(context.get(), listFlags)) {
     TRACE(kTraceWarning, "Check cont name %s.\n", ToNarrow(name).c_str());
     DWORD keySpec = 0;
-    Guard([&] {
+    Attempt([&] {
       const CCryptProv container = AcquireContext(name, provider.name, provider.type, acquireFlags);
       keySpec = comparePubKey(container.get(), key, fingerprint);
     });
@@ -89,7 +88,7 @@ std::optional<KeyLocation> EnumContainersFindPrivateKey(ALG_ID algorithm,
   for (const ProviderEntry& provider : providers) {
     TRACE(kTraceWarning, "Check containers for provider: %s, type: %d\n",
           ToNarrow(provider.name).c_str(), static_cast<int>(provider.type));
-    Guard([&] { location = SearchProvider(provider, algorithm, key, acquireFlags); });
+    Attempt([&] { location = SearchProvider(provider, algorithm, key, acquireFlags); });
     if (location) break;
   }
   return location;
@@ -128,10 +127,11 @@ KeyLocation FindPrivateKey(const ATL2::CCertContext& certificate, bool noUi) {
 
 void setPrivKeyLink(const ATL2::CCertContext& certificate, const CRYPT_KEY_PROV_INFO& link) {
   certificate.SetKeyProvInfo(link);
-  const HRESULT result = Guard([&] {
+  const auto acquire = [&] {
     AcquireCertificatePrivateKey(certificate.get(),
                                  CRYPT_ACQUIRE_SILENT_FLAG | CRYPT_ACQUIRE_USE_PROV_INFO_FLAG);
-  });
+  };
+  const HRESULT result = Attempt(acquire).result();
   if (result != S_OK) TRACE(kTraceWarning, "Can't load key with created CRYPT_KEY_PROV_INFO.\n");
   CheckHr(result);
 }

@@ -18,7 +18,7 @@ HRESULT CPPEnrollKeyInfo::FillFromProvider(HCRYPTPROV provider, HCRYPTKEY key, D
                                            DWORD flags) {
   return Guard([&] {
     // A provider that cannot tell has only the user's keys.
-    if (flags == 0) Guard([&] { flags = GetProvValue(provider, PP_KEYSET_TYPE); });
+    if (flags == 0) Attempt([&] { flags = GetProvValue(provider, PP_KEYSET_TYPE); });
     Fill(GetUniqueContainerName(provider), GetProvText(provider, PP_NAME),
          GetProvValue(provider, PP_PROVTYPE), flags, keySpec != 0 ? keySpec : KeySpecOf(key));
   });

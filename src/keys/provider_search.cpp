@@ -36,13 +36,14 @@ CCryptProv OpenIfAble(DWORD type, const WString& name, std::initializer_list<ALG
 std::vector<ProviderEntry> ListProviders() {
   std::vector<ProviderEntry> providers;
   for (DWORD index = 0; index < kMostProviders; ++index) {
-    const HRESULT result = Guard([&] {
+    const auto list = [&] {
       DWORD type = 0;
       const auto name = QueryRecord<WCHAR>([&](WCHAR* text, DWORD* size) {
         return CryptEnumProvidersW(index, nullptr, 0, &type, text, size);
       });
       providers.push_back({type, name.get()});
-    });
+    };
+    const HRESULT result = Attempt(list).result();
     if (result == HRESULT_FROM_WIN32(ERROR_NO_MORE_ITEMS)) break;
   }
   return providers;
@@ -58,8 +59,8 @@ CCryptProv FindProviderForAlgorithms(std::initializer_list<ALG_ID> algorithms) {
   Require(!std::ranges::count(algorithms, ALG_ID{0}), NTE_BAD_ALGID);
   CCryptProv provider;
   for (ProviderTypeEnumerator types; const auto type = types.Next();) {
-    Guard(
-        [&] { provider = OpenIfAble(*type, {}, algorithms); });  // a broken default is passed over
+    // A broken default is passed over.
+    Attempt([&] { provider = OpenIfAble(*type, {}, algorithms); });
     if (provider) return provider;
   }
   for (const auto& [type, name] : ListProviders()) {

@@ -14,7 +14,7 @@ const char* HashAlgorithmOf(const HashedCertificateId& id) { return id.hashAlgor
 
 std::optional<Bytes> CalculateCertificateHash(ByteView encoded, const std::string& hashOid) {
   std::optional<Bytes> hash;
-  Guard([&] {
+  Attempt([&] {
     const ALG_ID algorithm =
         Check(FindOIDInfo(CRYPT_OID_INFO_OID_KEY, hashOid.c_str(), CRYPT_HASH_ALG_OID_GROUP_ID))
             ->Algid;
@@ -28,9 +28,9 @@ std::optional<Bytes> CalculateCertificateHash(ByteView encoded, const std::strin
 template <class Id>
 std::optional<CCertificateId> CCertificateId::decode(LPCSTR type, ByteView value) {
   Record<SigningCertificateIds<Id>> decoded;
-  const HRESULT result =
-      Guard([&] { decoded = DecodeObject<SigningCertificateIds<Id>>(type, value); });
-  if (result != S_OK || decoded->count == 0) return std::nullopt;
+  const bool read =
+      Attempt([&] { decoded = DecodeObject<SigningCertificateIds<Id>>(type, value); }).has_value();
+  if (!read || decoded->count == 0) return std::nullopt;
   const Id& first = decoded->ids[0];
   CCertificateId id;
   id.hashAlgorithm_ = HashAlgorithmOf(first);

@@ -74,7 +74,7 @@ void AppendHardwareAddress(std::string& text, const IP_ADAPTER_ADDRESSES& adapte
 // "00:1a:2b:3c:4d:5e 192.0.2.7 fe80::1,00:1a:..."
 std::string GetAdapterAddresses() {
   Record<IP_ADAPTER_ADDRESSES> adapters;
-  if (Guard([&] { adapters = ListAdapters(); }) != S_OK || !adapters) return {};
+  if (!Attempt([&] { adapters = ListAdapters(); }) || !adapters) return {};
   std::string text;
   for (const IP_ADAPTER_ADDRESSES* adapter = adapters.get(); adapter; adapter = adapter->Next) {
     AppendHardwareAddress(text, *adapter);

@@ -15,7 +15,7 @@ constexpr const WCHAR* kPersonalStores[] = {WIDE("My"), WIDE("AddressBook")};
 // Not open when the store cannot be opened.
 CCertStore TryOpenPersonalStore(const WCHAR* name) {
   CCertStore store;
-  Guard([&] {
+  Attempt([&] {
     store = CCertStore::OpenSystemStore(name,
                                         CERT_SYSTEM_STORE_CURRENT_USER | CERT_STORE_READONLY_FLAG);
   });
@@ -75,7 +75,7 @@ CCertContext FindCertificateByOtherCertId(const CCertStore& store, const COtherC
 CCertContext FindByAttribute(const CCadesSignerInfo& signer,
                              const CCertStore& messageCertificates) {
   COtherCertID id;
-  Require(Guard([&] { id = GetSignerCertIdEx(signer); }) == S_OK, CRYPT_E_SIGNER_NOT_FOUND);
+  Require(Attempt([&] { id = GetSignerCertIdEx(signer); }).has_value(), CRYPT_E_SIGNER_NOT_FOUND);
   if (CCertContext found = FindCertificateByOtherCertId(messageCertificates, id)) return found;
   for (const WCHAR* name : kPersonalStores) {
     const CCertStore store = TryOpenPersonalStore(name);
@@ -90,7 +90,8 @@ CCertContext FindByAttribute(const CCadesSignerInfo& signer,
 CCertContext FindSignerCertificate(const CCadesSignerInfo& signer,
                                    const CCertStore& messageCertificates) {
   CCertContext found;
-  const HRESULT result = Guard([&] { found = FindByAttribute(signer, messageCertificates); });
+  const HRESULT result =
+      Attempt([&] { found = FindByAttribute(signer, messageCertificates); }).result();
   if (found) return found;
   // Plain CMS has no such attribute, and some signers write more of them than they may.
   found = signer.getSignerCertificate(OpenPersonalStores());

@@ -12,7 +12,8 @@ void CadesUtils::CheckProvType(HCRYPTPROV provider) {
   if (!IsMachineSwitchOn(WIDE("ProviderTypeStrictMode"))) return;
   TRACE(kTraceDetail, "Strict Mode for provider type is set\n");
   DWORD type = 0;
-  Require(Guard([&] { type = GetProvValue(provider, PP_PROVTYPE); }) == S_OK, NTE_BAD_PROVIDER);
+  Require(Attempt([&] { type = GetProvValue(provider, PP_PROVTYPE); }).has_value(),
+          NTE_BAD_PROVIDER);
   if (IsGostProviderType(type)) return;
   TRACE(kTraceDetail, "Strict Mode for provider type is set and provider type mismatch \n");
   Throw(NTE_BAD_PROVIDER);

@@ -7,12 +7,18 @@ using namespace ScannerLibrary;
 
 constexpr DWORD kValueCapacity = 256;
 
-// What the library has handed out goes back also when its use failed. Failing to give it back is a
-// failure too, which a destructor could not report.
+// What the library has handed out goes back also when its use failed, for a lack of memory too.
+// Failing to give it back is a failure too, which a destructor could not report.
 template <class Use, class Release>
 void UseAndRelease(Use use, Release release) {
-  const HRESULT used = Guard(use);
-  const HRESULT released = Guard(release);
+  HRESULT used = S_OK;
+  try {
+    used = Attempt(use).result();
+  } catch (const std::bad_alloc&) {
+    Attempt(release);
+    throw;
+  }
+  const HRESULT released = Attempt(release).result();
   CheckHr(used != S_OK ? used : released);
 }
 

@@ -16,7 +16,13 @@ HRESULT SetText(std::string& member, std::string_view text) {
 CPPCadesIDScannerObject::CPPCadesIDScannerObject()
     : configPath_(ToNarrow(DefaultScannerConfigPath(), CP_THREAD_ACP)) {
   ScannerLibrary::Create(&handle_, errors_);
-  const HRESULT asked = Guard([&] { ScannerLibrary::IsReady(&handle_, &ready_, errors_); });
+  HRESULT asked = S_OK;
+  try {
+    asked = Attempt([&] { ScannerLibrary::IsReady(&handle_, &ready_, errors_); }).result();
+  } catch (const std::bad_alloc&) {
+    DestroyScanner();  // no destructor will
+    throw;
+  }
   if (asked != S_OK) DestroyScanner();
   CheckHr(asked);
 }

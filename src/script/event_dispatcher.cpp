@@ -12,6 +12,15 @@ std::map<std::uintptr_t, EventDispatcher*> g_dispatchers;
 std::uintptr_t g_lastDispatcherId = 0;
 int g_roundsDelivering = 0;  // of all objects, since a listener may read another store
 
+// Counts a round while its events are delivered, however the delivery ends.
+class DeliveringRound {
+ public:
+  DeliveringRound() { ++g_roundsDelivering; }
+  DeliveringRound(const DeliveringRound&) = delete;
+  DeliveringRound& operator=(const DeliveringRound&) = delete;
+  ~DeliveringRound() { --g_roundsDelivering; }
+};
+
 }  // namespace
 
 EventName ValidateEventName(std::string_view name) {
@@ -58,12 +67,11 @@ void EventDispatcher::RunRound(const EventSource& source) {
       while (EventArgument argument = source()) round.events.push_back(std::move(argument));
     });
   }));
-  ++g_roundsDelivering;
-  const HRESULT delivered = Guard([&] {
+  const auto deliver = [&] {
+    const DeliveringRound delivering;
     for (const EventArgument& argument : round.events) FireEvent(EventName::kCertLoaded, argument);
-  });
-  --g_roundsDelivering;
-  CheckHr(delivered);
+  };
+  CheckHr(Attempt(deliver).result());
 }
 
 void EventDispatcher::Stop() {

@@ -93,7 +93,7 @@ HRESULT CreateTrustedSites(std::shared_ptr<CPPCadesTrustedSites>* sites) {
 
 bool IsSiteTrusted(const CPPCadesTrustedSites& sites, WStringView address) {
   WString site;
-  if (Guard([&] { site = GetSiteOrigin(address); }) != S_OK) return false;
+  if (!Attempt([&] { site = GetSiteOrigin(address); })) return false;
   return MatchAnySite(site, LoadPolicyTrustedSites()) ||
          (!IsSitesNotInListDisabled() && sites.MatchesSite(site));
 }

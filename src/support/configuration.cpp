@@ -57,7 +57,7 @@ RegistryKey OpenMachineKey(WString path, REGSAM view) {
 
 RegistryKey CfgOpenLocalKey(WStringView path) {
   WString user;
-  Require(Guard([&] { user = CurrentUserSid().value_or(WIDE("Default")); }) == S_OK,
+  Require(Attempt([&] { user = CurrentUserSid().value_or(WIDE("Default")); }).has_value(),
           NTE_PROVIDER_DLL_FAIL);
   if (!path.starts_with('\\')) user += '\\';
   return OpenMachineKey(WString(kUsersKey).append(user).append(path), 0);

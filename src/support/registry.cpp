@@ -8,7 +8,7 @@ constexpr DWORD kNameCapacity = 16384;
 
 std::optional<RegistryValue> TryRead(const RegistryKey& key, LPCWSTR name) {
   std::optional<RegistryValue> value;
-  Guard([&] { value = key.Read(name); });
+  Attempt([&] { value = key.Read(name); });
   return value;
 }
 
@@ -23,7 +23,7 @@ RegistryKey RegistryKey::Open(HKEY parent, LPCWSTR path, REGSAM access) {
 
 RegistryKey RegistryKey::TryOpen(HKEY parent, LPCWSTR path, REGSAM access) {
   RegistryKey key;
-  Guard([&] { key = Open(parent, path, access); });
+  Attempt([&] { key = Open(parent, path, access); });
   return key;
 }
 

@@ -126,7 +126,8 @@ BOOL CertGetCertificateChain(HCERTCHAINENGINE engine, PCCERT_CONTEXT certificate
     ChainSources sources(certificate, additionalStore);
     std::optional<Retrieval> retrieval = RetrievalFor(*parameters, flags);
     if (retrieval) {
-      Guard([&] { retrieval->FetchMissingIssuers(certificate, sources); });  // a failure adds none
+      // A failure adds none.
+      Attempt([&] { retrieval->FetchMissingIssuers(certificate, sources); });
     }
     RevocationChecker revocation(sources, when, retrieval ? &*retrieval : nullptr);
     const Path path = FindBestPath(certificate, sources, when.moment(), [&](Path& candidate) {

@@ -39,7 +39,7 @@ CrlCandidates::CrlCandidates(X509* certificate, ChainSources& sources, const Cha
   for (const PCCRL_CONTEXT evidence : sources.Evidence()) {
     if (WrappedOcspResponse(evidence)) continue;
     ChargeWork(Work::kCandidate);
-    Guard([&] {  // a malformed CRL is no candidate
+    Attempt([&] {  // a malformed CRL is no candidate
       X509_CRL* const crl = ParsedCrl(evidence);
       if (IsIssuedByAny(crl, issuers) &&
           time.IsFresh(certificate, X509_CRL_get0_lastUpdate(crl), X509_CRL_get0_nextUpdate(crl))) {

@@ -228,7 +228,7 @@ OcspResponse::OcspResponse(ByteView basicResponse) {
   const ResponderId responder(response_.get());
   std::set<std::string_view> seen;
   for (const ByteView certificate : split.certificates) {
-    Guard([&] {  // a certificate that cannot be read has signed nothing
+    Attempt([&] {  // a certificate that cannot be read has signed nothing
       const CertificateFields fields = FieldsOf(certificate);
       if (responder.Names(fields.subject, fields.publicKey) &&
           seen.insert(AsText(certificate)).second) {

@@ -94,7 +94,7 @@ void CompleteKeys(Path& path) {
     } else if (!LacksParameters(algorithm)) {
       inherited = algorithm.Parameters;
     } else if (inherited) {
-      Guard([&] { path[i].completed = Completed(path[i].certificate, *inherited); });
+      Attempt([&] { path[i].completed = Completed(path[i].certificate, *inherited); });
     }
   }
 }

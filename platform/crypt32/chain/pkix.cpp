@@ -29,7 +29,7 @@ TimePoint TimeOf(const ASN1_TIME* time) {
 bool IsWithinValidity(X509* certificate, TimePoint time) {
   const TimePoint second = std::chrono::floor<std::chrono::seconds>(time);
   bool within = false;
-  Guard([&] {
+  Attempt([&] {
     within = TimeOf(X509_get0_notBefore(certificate)) <= second &&
              second <= TimeOf(X509_get0_notAfter(certificate));
   });

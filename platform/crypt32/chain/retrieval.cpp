@@ -249,7 +249,7 @@ std::vector<std::string> DeltaCrlAddresses(X509* certificate, X509_CRL* base) {
 template <class Fetch>
 auto Retrieval::Try(const std::string& address, Fetch fetch) -> decltype(fetch()) {
   decltype(fetch()) fetched;
-  if (!failed_.contains(address) && Guard([&] { fetched = fetch(); }) != S_OK) {
+  if (!failed_.contains(address) && !Attempt([&] { fetched = fetch(); })) {
     failed_.insert(address);
   }
   return fetched;

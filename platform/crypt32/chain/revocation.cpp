@@ -79,7 +79,7 @@ Finding RevocationChecker::FromResponse(const Subject& subject, PCCRL_CONTEXT wr
   OcspResponse* const response = Decoded(wrapped);
   if (response == nullptr) return {};
   OcspVerdict verdict;
-  Guard([&] { verdict = response->Check(subject.certificate(), subject.issuer(), time_); });
+  Attempt([&] { verdict = response->Check(subject.certificate(), subject.issuer(), time_); });
   Finding finding{.status = verdict.status, .base = wrapped};
   X509* const responder = verdict.revocableResponder.get();
   if (responder != nullptr && !AcceptResponder(subject, responder, finding)) return {};
@@ -92,7 +92,7 @@ OcspResponse* RevocationChecker::Decoded(PCCRL_CONTEXT wrapped) {
   const auto known = responses_.find(wrapped);
   if (known != responses_.end()) return known->second.get();
   std::unique_ptr<OcspResponse>& decoded = responses_[wrapped];
-  Guard([&] { decoded = std::make_unique<OcspResponse>(*WrappedOcspResponse(wrapped)); });
+  Attempt([&] { decoded = std::make_unique<OcspResponse>(*WrappedOcspResponse(wrapped)); });
   return decoded.get();
 }
 

@@ -28,7 +28,7 @@ std::vector<PCCERT_CONTEXT> Select(const std::vector<CertHandle>& certificates, 
   for (const CertHandle& certificate : certificates) {
     if (matches(AsBytes(certificate->pCertInfo->Subject)) &&
         seen.insert(Encoding(certificate.get())).second &&
-        Guard([&] { ParsedCertificate(certificate.get()); }) == S_OK) {
+        Attempt([&] { ParsedCertificate(certificate.get()); })) {
       found.push_back(certificate.get());
     }
   }

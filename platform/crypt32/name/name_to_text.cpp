@@ -115,7 +115,7 @@ class Party {
   std::vector<ByteView> Alternatives(Der::Tag choice) const {
     std::vector<ByteView> contents;
     if (alternatives_ == nullptr) return contents;
-    Guard([&] {
+    Attempt([&] {
       for (auto names = Der::Reader(AsBytes(alternatives_->Value)).Enter(); !names.AtEnd();) {
         const Der::Element name = names.Read();
         if (name.tag == choice) contents.push_back(name.content);

@@ -108,7 +108,7 @@ std::string OidOfKey(const WString& key) {
     }
   }
   std::string oid = ToNarrow(key.substr(lower.starts_with(kOidPrefix) ? kOidPrefix.size() : 0));
-  Require(Guard([&] { Der::Oid(oid); }) == S_OK, CRYPT_E_INVALID_X500_STRING);
+  Require(Attempt([&] { Der::Oid(oid); }).has_value(), CRYPT_E_INVALID_X500_STRING);
   return oid;
 }
 

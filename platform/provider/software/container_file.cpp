@@ -24,7 +24,7 @@ std::vector<std::string> ListContainers(KeySet keySet) {
   const ProfileFolder folder = FolderOf(keySet);
   std::vector<std::string> names;
   for (const std::string& file : folder.List()) {
-    if (Guard([&] { names.push_back(ReadFile(folder, file).name); }) != S_OK) {
+    if (!Attempt([&] { names.push_back(ReadFile(folder, file).name); })) {
       folder.ReportDamage(file, "the key container");
     }
   }

@@ -13,7 +13,7 @@ class ContainerWrapper : public ScriptableWrapper<CPPEnrollContainer> {
   // Refuses no value: what is neither a Bool nor a number counts as false.
   void put_Silent(const NPVariant& value) {
     bool silent = false;
-    Guard([&] { silent = Binding::FromScript<BoolOrNumber>(npp(), value); });
+    Attempt([&] { silent = Binding::FromScript<BoolOrNumber>(npp(), value); });
     CheckHr(impl().put_Silent(silent));
   }
 };

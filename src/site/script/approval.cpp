@@ -98,7 +98,7 @@ void CheckSiteApproved(NPP npp) {
 void CheckConfigurationPage(NPP npp) {
   WString address;
   SettingsPage page = SettingsPage::kNone;
-  Guard([&] {
+  Attempt([&] {
     address = GetPageAddress(npp);
     page = KindOfSettingsPage(address);
   });
