@@ -11,7 +11,7 @@
 namespace Dedidav::Host {
 namespace {
 
-// An identifier is the address of its name in here.
+// An NPIdentifier is the address of its name in here, so that one name always gives one identifier.
 std::set<std::string, std::less<>> g_names;
 std::optional<std::string> g_raisedException;
 

@@ -8,7 +8,7 @@
 
 namespace Dedidav::Host {
 
-// The table that the module gets. Each instance that it is called with belongs to a Page.
+// The NPNetscapeFuncs that the module gets. Each NPP that it is called with belongs to a Page.
 NPNetscapeFuncs& BrowserFunctions();
 
 NPIdentifier IdentifierOf(const char* name);

@@ -7,7 +7,7 @@
 
 namespace Dedidav::Host {
 
-// Defines all that a page has beyond the language and the plug-in element.
+// Defines all that a page has beyond the language and the plug-in instance.
 void DefineGlobals(duk_context* context, const PageOptions& options);
 
 // The path is UTF-8. Throws std::runtime_error.

@@ -21,8 +21,8 @@ struct PageOptions {
   std::vector<std::string> arguments;
 };
 
-// A script engine with one plug-in element in it. Failures, an uncaught script exception among
-// them, are thrown as std::runtime_error.
+// A script engine with one plug-in instance (NPP) in it. Failures, an uncaught script exception
+// among them, are thrown as std::runtime_error.
 class Page {
  public:
   Page(const NPPluginFuncs& plugin, PageOptions options);

@@ -18,7 +18,7 @@ WString GetName(PCCERT_CONTEXT certificate, DWORD type, DWORD flags) {
   return name;
 }
 
-// An extension that is missing or damaged makes no authority.
+// A basicConstraints extension, of either OID, that is missing or damaged makes no authority.
 bool IsCACertificate(const CERT_INFO& info) {
   bool isAuthority = false;
   Attempt([&] {

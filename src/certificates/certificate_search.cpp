@@ -130,7 +130,7 @@ Found FindByHash(const ATL2::CCertStore& store, const WString& hex) {
   return AskStore(store, CERT_FIND_SHA1_HASH, &criterion);
 }
 
-// A certificate that names no usage is good for every one.
+// A certificate that names no extended key usage is good for every one.
 Found FindByUsage(const ATL2::CCertStore& store, const WString& name) {
   std::string oid = OidFromCriteria(name, CRYPT_ENHKEY_USAGE_OID_GROUP_ID);
   if (oid.empty()) return {};

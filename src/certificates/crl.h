@@ -27,7 +27,8 @@ class CPPCadesNVCRLObject {
   HRESULT get_NextUpdate(CDateTime* time) const;
   HRESULT get_Thumbprint(std::string* hex) const;
 
-  // These come from extensions, and give CRYPT_E_NOT_FOUND without them.
+  // These come from the authorityKeyIdentifier and nextPublish extensions, and give
+  // CRYPT_E_NOT_FOUND without them.
   HRESULT get_AuthKeyID(std::string* hex) const;
   HRESULT get_CRLNextPublish(CDateTime* time) const;
 

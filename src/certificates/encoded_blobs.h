@@ -5,7 +5,7 @@
 
 namespace Dedidav::PKI::CAdES {
 
-// Encoded values, such as a signer's CRLs. The elements are DER; a page gets each as Base64 text.
+// DER encodings, such as the CertificateLists of a signer; a page gets each as Base64 text.
 using EncodedBlobs = CPPCadesCollection<CBlob>;
 
 }  // namespace Dedidav::PKI::CAdES

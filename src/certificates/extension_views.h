@@ -24,7 +24,7 @@ class ExtensionView {
   bool critical_ = false;
 };
 
-// The first byte of the bit string is the low byte.
+// KeyUsage flags as CryptoAPI numbers them: the first octet of the BIT STRING is the low byte.
 enum class KeyUsageBit : int {
   kDigitalSignature = CERT_DIGITAL_SIGNATURE_KEY_USAGE,
   kNonRepudiation = CERT_NON_REPUDIATION_KEY_USAGE,

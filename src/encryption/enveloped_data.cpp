@@ -44,7 +44,7 @@ ATL2::CCertStore PersonalStores() {
   return collection;
 }
 
-// Whether the message has told its recipients yet.
+// Whether the RecipientInfos of the EnvelopedData have been decoded yet.
 bool RecipientsKnown(HCRYPTMSG message) {
   DWORD count = 0;
   DWORD size = sizeof count;
@@ -229,8 +229,8 @@ void CPPCadesNVEnvelopedDataObject::DecryptPending(bool final, std::string* out)
   };
   if (!CryptMsgUpdate(streamMessage_.get(), decoded.data(), Size(decoded), final)) {
     HRESULT failure = LastErrorResult();
-    // A stream that ends before its recipients have come fails as the key search does when it
-    // finds no recipients yet.
+    // A stream that ends before its RecipientInfos have come fails as the key search does when it
+    // finds none yet.
     const bool endedEarly =
         failure == CRYPT_E_STREAM_INSUFFICIENT_DATA || failure == CRYPT_E_ASN1_EOD;
     if (final && endedEarly && !keyFound_ && !RecipientsKnown(streamMessage_.get())) {
@@ -261,9 +261,9 @@ void CPPCadesNVEnvelopedDataObject::DecryptPending(bool final, std::string* out)
   streamOutput_.clear();
 }
 
-// Nothing while the message has not told its recipients yet. Recipients of key transport and of
-// key agreement with an originator's key are looked for in the user's "My" store; the platform's
-// messages open no other kind.
+// Nothing while the RecipientInfos have not been decoded yet. KeyTransRecipientInfo, and
+// KeyAgreeRecipientInfo with an originatorKey, are looked for in the user's "My" store; the
+// platform's messages open no other kind.
 std::optional<CPPCadesNVEnvelopedDataObject::DecryptControl>
 CPPCadesNVEnvelopedDataObject::FindDecryptControl(Bytes& record) {
   DWORD count = 0;

@@ -29,7 +29,7 @@ class CPPEnrollX509AttributeExtensions : public CPPEnrollX509Attribute {
 // The values of one attribute.
 using CPPEnrollX509Attributes = std::vector<CPPEnrollX509Attribute>;
 
-// The values of the attribute that carries name-value pairs: one for each pair.
+// The values of the enrollmentNameValuePair attribute: one for each pair.
 class CPPEnrollX509AttributeNameValuePairs : public CPPEnrollX509Attributes {
  public:
   explicit CPPEnrollX509AttributeNameValuePairs(const CPPEnrollX509NameValuePairs& pairs);

@@ -8,7 +8,8 @@ namespace {
 
 constexpr DWORD kSerialNumberSize = 16;
 
-// Least significant byte first. The top bits 01 make it positive and leave no byte to spare.
+// The serialNumber, least significant byte first as CryptoAPI keeps it. The top bits 01 make the
+// INTEGER positive and need no leading zero octet, so its DER content is exactly 16 octets.
 Bytes GenerateSerialNumber() {
   Bytes number = SystemRandom(kSerialNumberSize);
   number.back() = BYTE((number.back() & 0x3F) | 0x40);

@@ -9,7 +9,7 @@ namespace Dedidav::PKI::Enroll {
 // the answer finds the way back to the container, in whatever process it is installed.
 class CPPEnrollX509CertificateRequestCertificate : CPPEnrollX509CertificateRequest {
  public:
-  // Shares the parts of a request that has been encoded.
+  // Shares the subject, key, extensions and attributes of a request that has been encoded.
   explicit CPPEnrollX509CertificateRequestCertificate(
       const CPPEnrollX509CertificateRequest& request)
       : CPPEnrollX509CertificateRequest(request) {}

@@ -6,7 +6,8 @@
 namespace Dedidav::PKI::Enroll {
 namespace {
 
-// The part of a request that is signed. What has no signature around it is taken to be that part.
+// The ToBeSigned of a signed request: the CertificationRequestInfo of PKCS #10, or the
+// TBSCertificate. Bytes that do not decode as a signed SEQUENCE are taken to be it already.
 Bytes BodyOf(const Bytes& request) {
   DWORD size = 0;
   if (!CryptDecodeObject(kAsnEncoding, X509_CERT, request.data(), Size(request), 0, nullptr,

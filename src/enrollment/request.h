@@ -7,8 +7,9 @@
 
 namespace Dedidav::PKI::Enroll {
 
-// What a request says about a key, whether it is signed as PKCS #10 or as a certificate. All its
-// parts are shared with the page, which can go on changing them until the request is encoded.
+// What a request says about a key, whether it is signed as PKCS #10 or as a certificate. Its
+// subject, key, extensions and attributes are shared with the page, which can go on changing them
+// until the request is encoded.
 class CPPEnrollX509CertificateRequest {
  public:
   using PrivateKeyPtr = std::shared_ptr<CPPEnrollX509PrivateKey>;

@@ -1,5 +1,6 @@
-// The extensions that encode their own value. Those for alternative names and policies are with
-// their elements. Unless a class says otherwise, it can be encoded once.
+// The extensions that encode their own value. subjectAltName and certificatePolicies are with the
+// classes of the names and policies that they hold. Unless a class says otherwise, it can be
+// encoded once.
 #pragma once
 
 #include "enrollment/extension.h"
@@ -25,7 +26,7 @@ class CPPEnrollX509ExtensionTemplate : public CPPEnrollX509Extension {
  public:
   CPPEnrollX509ExtensionTemplate() : CPPEnrollX509Extension(szOID_CERTIFICATE_TEMPLATE) {}
 
-  // A minor version of 0 is left out.
+  // A templateMinorVersion of 0 is left out.
   HRESULT InitializeEncode(const ObjectIdPtr& templateId, DWORD major, DWORD minor);
 };
 

@@ -12,7 +12,8 @@ struct KeyLocation {
   DWORD providerType = 0;
   DWORD keySpec = 0;
 
-  // The link to write on a certificate. It points into this object.
+  // The key link to write on a certificate, as its CERT_KEY_PROV_INFO_PROP_ID. It points into
+  // this object.
   CRYPT_KEY_PROV_INFO AsLink() const;
 };
 

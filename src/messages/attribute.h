@@ -19,7 +19,8 @@ enum class AttributeName : int {
   kMachineIdentity = 256,
 };
 
-// One attribute of a signer: an OID and encoded values, of which a page sees the first.
+// One Attribute of a SignerInfo: its attrType and encoded attrValues, of which a page sees the
+// first.
 class CPPCadesNVAttributeObject {
  public:
   CPPCadesNVAttributeObject() = default;

@@ -12,7 +12,8 @@ namespace Dedidav::PKI::CAdES {
 // Nothing for a hash algorithm that the system does not have.
 std::optional<Bytes> CalculateCertificateHash(ByteView encoded, const std::string& hashOid);
 
-// What a signer tells of its certificate, in the terms of CryptoAPI. Any of it may be missing.
+// The ESSCertID of a signing-certificate attribute, or the sid of a SignerInfo, in the terms of
+// CryptoAPI: issuer, serial number and hash. Any of them may be missing.
 class CCertificateId {
  public:
   // Each takes the value of an attribute, and gives nothing when that cannot be decoded.
@@ -23,7 +24,7 @@ class CCertificateId {
   bool hasIssuerSerial() const { return !issuer_.empty() && !serialNumber_.empty(); }
   bool hasHash() const { return !hash_.empty(); }
 
-  // Adds the signer identifier of the message, which stands in for a missing issuer and serial.
+  // Adds the SignerInfo's sid, which stands in for a missing issuerSerial.
   void getIdParamFromCMSSignerInfo(HCRYPTMSG message, DWORD signerIndex);
 
   // What to look for in a store. It points into this object.

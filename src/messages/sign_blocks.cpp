@@ -7,7 +7,8 @@
 namespace Dedidav::PKI::CAdES {
 namespace {
 
-// CryptoAPI's two blocks for a signer name these fields alike.
+// CRYPT_SIGN_MESSAGE_PARA and CMSG_SIGNER_ENCODE_INFO, CryptoAPI's two blocks for a signer, name
+// these fields alike.
 template <class Block>
 void FillCommonFields(Block& block, std::string& hashOid, CryptAttributes& signedAttributes,
                       CryptAttributes& unsignedAttributes) {

@@ -21,7 +21,8 @@ BOOL GetArchiveTimestamps(HCRYPTMSG message, DWORD signerIndex, CadesBlobArray**
   return CadesMsgGetArchiveTimestamps(message, signerIndex, 0, 0, tokens);
 }
 
-// Those of a signer's validation data, and those of the authorities that stamped the signature.
+// The certificates of a signer's certificate-values attribute, and the TSA certificate of each of
+// its signature, CAdES-C and archive time-stamp tokens.
 void AddSignerCertificates(HCRYPTMSG message, DWORD index, std::vector<CCertContext>& found) {
   const auto read = [&](auto get) {
     CadesBlobArrayHolder values;  // stays empty when the signer has none
@@ -186,7 +187,8 @@ bool CPPCadesNVSignedDataObject::HasCertificates() const {
   return count != 0;
 }
 
-// All are read before any is added, or a failure would leave a part that passes for the whole.
+// Every certificate of the SignedData and its signers is decoded before any is added, or a failure
+// would leave a partial collection that passes for the whole.
 void CPPCadesNVSignedDataObject::CollectMessageCertificates(HCRYPTMSG message) {
   for (const CCertContext& certificate : CertificatesIn(message)) {
     CheckHr(certificates_->Add(certificate.get()));

@@ -11,7 +11,7 @@
 namespace Dedidav::PKI::CAdES {
 namespace {
 
-// CryptoAPI hashes a detached content as it passes, with the algorithms that the message lists. A
+// CryptoAPI hashes a detached content as it passes, with the digestAlgorithms of the SignedData. A
 // co-signer's may not be among them, so a detached message is rebuilt on one that lists them all.
 // clang-format off
 constexpr BYTE EmptySignedDataTemplate[] = {

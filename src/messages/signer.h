@@ -75,7 +75,8 @@ class CPPCadesNVSignerObject {
   // The hash that goes with the certificate's key.
   std::string GetHashAlgorithmOid() const;
 
-  // `certificates` are those that the message carries, in any of its parts.
+  // `certificates` are those that the message carries: in its SignedData certificates, in a
+  // certificate-values attribute or in a time-stamp token.
   void InitFromMessage(HCRYPTMSG message, DWORD index,
                        const CPPCadesNVCertificatesObject& certificates);
 

@@ -30,7 +30,8 @@ CCertStore OpenPersonalStores() {
   return collection;
 }
 
-// An attribute of these types may occur once, with one value.
+// A SignerInfo may hold one signing-certificate attribute of each type, with one AttributeValue,
+// whose first ESSCertID names the signer's certificate.
 template <class Attribute>
 std::optional<COtherCertID> IdFrom(const CCadesSignerInfo& signer) {
   const std::vector<const CRYPT_ATTRIBUTE*> found = signer.getAttribute(Attribute::kOid);
@@ -93,7 +94,8 @@ CCertContext FindSignerCertificate(const CCadesSignerInfo& signer,
   const HRESULT result =
       Attempt([&] { found = FindByAttribute(signer, messageCertificates); }).result();
   if (found) return found;
-  // Plain CMS has no such attribute, and some signers write more of them than they may.
+  // Plain CMS has no signing-certificate attribute, and some signers write more of them than they
+  // may.
   found = signer.getSignerCertificate(OpenPersonalStores());
   Require(bool(found), result);
   return found;

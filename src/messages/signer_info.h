@@ -4,7 +4,7 @@
 
 namespace Dedidav::PKI::CAdES {
 
-// One signer of a message that is open for decoding, and that must stay open.
+// One SignerInfo of a message that is open for decoding, and that must stay open.
 class CCadesSignerInfo {
  public:
   CCadesSignerInfo(HCRYPTMSG message, DWORD index);
@@ -16,8 +16,8 @@ class CCadesSignerInfo {
   std::vector<const CRYPT_ATTRIBUTE*> getAttribute(std::string_view oid) const;
 
   // Looks among the message's own certificates, then in `extraStore`; empty when it is in neither.
-  // Goes by the first signing-certificate attribute that can be read, else by the signer
-  // identifier.
+  // Goes by the first signing-certificate attribute that can be read, else by the SignerInfo's
+  // sid.
   ATL2::CCertContext getSignerCertificate(const ATL2::CCertStore& extraStore) const;
 
  private:

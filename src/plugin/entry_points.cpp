@@ -8,10 +8,11 @@
 namespace Dedidav {
 namespace {
 
-// The plug-in has no use for streams: it takes whatever comes and drops it.
+// NPP_WriteReady's answer: the plug-in has no use for NPStreams, so it takes whatever comes and
+// drops it.
 constexpr std::int32_t kStreamCapacity = 0x0FFFFFFF;
 
-// The browser's table without the entries that the module has no business calling: those that
+// NPNetscapeFuncs without the entries that the module has no business calling: those that
 // reach into Java, change the page's popup state, list a script object's names, or read and write
 // what the browser keeps for other addresses.
 NPNetscapeFuncs CopyBrowserFunctions(const NPNetscapeFuncs& browser) {

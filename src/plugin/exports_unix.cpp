@@ -1,5 +1,6 @@
-// The exported functions on Unix, whose browsers ask the module itself what Windows keeps in
-// resources, and exchange both tables in one call. npzavuzed.map lists them.
+// The exported functions on Unix, whose browsers ask the module itself (NP_GetMIMEDescription,
+// NP_GetValue) what Windows keeps in resources, and exchange NPNetscapeFuncs and NPPluginFuncs in
+// one call, NP_Initialize. npzavuzed.map lists them.
 
 #include "plugin/entry_points.h"
 #include "plugin/instance.h"

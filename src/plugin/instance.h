@@ -1,4 +1,5 @@
-// The functions that the browser calls for each plug-in element of a page.
+// The NPP functions: those that the browser calls for each plug-in instance, one for each plug-in
+// element of a page.
 #pragma once
 
 #include <npapi.h>

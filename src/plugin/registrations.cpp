@@ -23,8 +23,8 @@ using namespace PKI::Enroll;
 
 using Register = void (*)(ScriptableClass& table);
 
-// The table of the script class that `Fill` registers, filled on the first call. Being a static of
-// its own function, it is made and filled when NP_Initialize comes to its row, and never again.
+// The NPClass of the script class that `Fill` registers, filled on the first call. Being a static
+// of its own function, it is made and filled when NP_Initialize comes to its row, and never again.
 template <Register Fill>
 ScriptableClass& ClassTable() {
   static ScriptableClass table;

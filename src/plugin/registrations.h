@@ -1,4 +1,4 @@
-// The script classes of the module, each with its table and the ProgIDs that make it.
+// The script classes of the module, each with its NPClass and the ProgIDs that make it.
 #pragma once
 
 #include <string_view>

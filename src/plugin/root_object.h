@@ -6,7 +6,8 @@ namespace Dedidav {
 
 extern ScriptableClass g_npClassRoot;
 
-// The script object of the plug-in element itself, with the methods CreateObject and getLastError.
+// The scriptable NPObject of the plug-in instance itself (NPPVpluginScriptableNPObject), with the
+// methods CreateObject and getLastError.
 class RootScriptableObject : public ScriptableObject {
  public:
   RootScriptableObject(NPP npp, bool comMode) : ScriptableObject(npp), comMode_(comMode) {}

@@ -11,7 +11,7 @@
 
 namespace Dedidav {
 
-// The module's copy of the browser's table, written by NP_Initialize.
+// NPNetscapeFuncs: the module's copy of the browser's function table, written by NP_Initialize.
 extern NPNetscapeFuncs g_browserFuncs;
 
 using Arguments = std::span<const NPVariant>;
@@ -32,10 +32,10 @@ bool NPN_GetProperty(NPP npp, NPObject* object, NPIdentifier property, NPVariant
 void NPN_SetException(NPObject* object, const char* text);
 void NPN_PluginThreadAsyncCall(NPP npp, void (*function)(void*), void* data);
 
-// One reference to a script object.
+// One NPObject reference, released with NPN_ReleaseObject.
 using ObjectRef = Handle<NPObject*, NPN_ReleaseObject>;
 
-// A script value that is ours to release.
+// An NPVariant that is ours to release: a String or Object in it goes with NPN_ReleaseVariantValue.
 class OwnedVariant {
  public:
   OwnedVariant() = default;

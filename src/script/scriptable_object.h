@@ -1,4 +1,4 @@
-// The base of every object that a page can touch, and the class table that leads the browser to it.
+// The base of every NPObject that a page can touch, and the NPClass that leads the browser to it.
 #pragma once
 
 #include <map>
@@ -9,8 +9,8 @@
 
 namespace Dedidav {
 
-// The operations answer false for "no such thing". They report a failure by throwing: the class
-// table turns it into a script exception.
+// The NPClass operations answer false for "no such thing". They report a failure by throwing: the
+// NPClass entry points turn it into a script exception.
 class ScriptableObject : public NPObject {
  public:
   explicit ScriptableObject(NPP npp) : NPObject{}, npp_(npp) {}

@@ -8,7 +8,7 @@
 
 namespace Dedidav {
 
-// An address in canonical form, without user information, and the parts that name its site.
+// An address in canonical form, without userinfo, and the scheme, host and port that name its site.
 struct CanonicalUrl {
   WString text;
   WString scheme;
