@@ -1,7 +1,9 @@
 // A change of a store's folder that runs out of memory leaves the folder as any failed change does.
 
-#include "crypt32/store_folder.h"
+#include <gost_provider.h>
+
 #include "base/der.h"
+#include "crypt32/store_folder.h"
 #include "support/expect.h"
 
 namespace Dedidav::Platform {
@@ -23,7 +25,7 @@ TEST(StoreFolder, AChangeThatRunsOutOfMemoryStillCountsWhatItWrote) {
   const ProfileFolder files(Scope::kUser, "stores/out_of_memory");
   StoreFolder folder(files);
   std::size_t mirrored = 0;
-  const auto mirror = [&](std::map<Position, Item> items) { mirrored = items.size(); };
+  const auto mirror = [&](const std::map<Position, Item>& items) { mirrored = items.size(); };
   const Item item = MakeItem(ContentKind::kCertificate, BlankCertificate());
 
   EXPECT_THROW(folder.Change(mirror,
