@@ -1,5 +1,6 @@
-"""Genuine signatures among what multiplies the work of judging them: repeated signers, long OCSP
-responses beside many candidate paths, and responders' certificates among decoys."""
+"""Genuine signatures among what multiplies the work of judging them: repeated signers, thousands of
+signers by one certificate, long OCSP responses beside many candidate paths, and responders'
+certificates among decoys."""
 
 from datetime import datetime, timedelta, timezone
 
@@ -36,7 +37,8 @@ def distinct_signers(identity, message, count):
     made = []
     for number in range(count):
         copy = Signer(der.parse(signer.der))
-        copy.set(SIGNING_TIME, der.Element(0x17, (start + timedelta(seconds=number)).strftime("%y%m%d%H%M%SZ").encode()))
+        time = (start + timedelta(seconds=number)).strftime("%y%m%d%H%M%SZ")
+        copy.set(SIGNING_TIME, der.Element(0x17, time.encode()))
         signed = der.Element(0x31, copy.signed.content).der
         copy.signature.content = key.sign(signed, padding.PKCS1v15(), hashes.SHA256())
         made.append(copy.element)
@@ -85,8 +87,8 @@ class Crowds(CadesScenario):
         self.assertTrue(all(signer["valid"] for signer in result["signers"]))
 
     def test_distinct_signers_by_one_certificate(self):
-        """Each SignerInfo has a signing time and a signature of its own, and all share one chain, whose
-        judgement each of them needs."""
+        """Each SignerInfo has a signing time and a signature of its own, and all of them need the
+        judgement of one chain."""
         bob = self.issue("Bob", "rsa")
         message = distinct_signers(bob, Message(self.signed_by_openssl(bob, "-cades", "-md", "sha256")), 3000)
         (result,) = self.run_jobs([[self.verify(message, BES)]])
