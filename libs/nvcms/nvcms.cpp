@@ -4,6 +4,9 @@
 
 #include <gost_provider.h>
 
+#include <memory>
+
+#include "base/call_budget.h"
 #include "crypt32/signed_message.h"
 #include "crypt32/signer_records.h"
 #include "nvcms/new_signer.h"
@@ -32,6 +35,18 @@ Cms::Content ContentOf(DWORD count, const BYTE* const contents[], const DWORD si
 
 Cms::SignedData MessageOf(const BYTE* data, DWORD size) {
   return Cms::ParseSignedData(Platform::InputOf(data, size));
+}
+
+// A caller that verifies each signer of one message hands the whole message each time; while it
+// holds the message unchanged, one decoding serves every signer, and the work of verifying them
+// stays linear in the message.
+std::shared_ptr<const Cms::SignedData> HeldMessageOf(const BYTE* data, DWORD size) {
+  const ByteView input = Platform::InputOf(data, size);
+  std::shared_ptr<const void>* const slot = HeldSlot(input);
+  if (slot != nullptr && *slot) return std::static_pointer_cast<const Cms::SignedData>(*slot);
+  auto message = std::make_shared<const Cms::SignedData>(Cms::ParseSignedData(input));
+  if (slot != nullptr) *slot = message;
+  return message;
 }
 
 Target TargetOf(const CadesSignParams& params) {
@@ -170,7 +185,8 @@ BOOL CadesVerifyMessage(const CadesVerifyMessageParams* params, DWORD signerInde
                         CadesVerificationInfo** info) {
   return GuardApi([&] {
     CadesVerificationInfo*& out = Given(info);
-    const Cms::SignedData data = MessageOf(message, messageSize);
+    const std::shared_ptr<const Cms::SignedData> held = HeldMessageOf(message, messageSize);
+    const Cms::SignedData& data = *held;
     Require(data.content.has_value(), CRYPT_E_MSG_ERROR);
     CadesVerificationInfoHolder result(new VerificationResult(
         VerifyAsAsked(params, data, signerIndex, SignedContent(*data.content))));
@@ -187,7 +203,7 @@ BOOL CadesVerifyDetachedMessage(const CadesVerifyMessageParams* params, DWORD si
     CadesVerificationInfo*& out = Given(info);
     const SignedContent content(ContentOf(count, contents, sizes));
     out = new VerificationResult(
-        VerifyAsAsked(params, MessageOf(message, messageSize), signerIndex, content));
+        VerifyAsAsked(params, *HeldMessageOf(message, messageSize), signerIndex, content));
   });
 }
 
@@ -199,7 +215,7 @@ BOOL CadesVerifyHash(const CadesVerifyMessageParams* params, DWORD signerIndex, 
     CadesVerificationInfo*& out = Given(info);
     const SignedContent content(OidOf(Given(hashAlgorithm)), Platform::InputOf(hash, hashSize));
     out = new VerificationResult(
-        VerifyAsAsked(params, MessageOf(message, messageSize), signerIndex, content));
+        VerifyAsAsked(params, *HeldMessageOf(message, messageSize), signerIndex, content));
   });
 }
 

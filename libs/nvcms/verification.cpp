@@ -47,7 +47,7 @@ class Examination {
     RequireSignedInTime(signer_, verdict_.stampTime);
     TrustQuery trust;
     trust.store = store_.get();
-    RequireTrusted(certificate_.get(), trust);
+    Signing::RequireTrustedOncePerCall(certificate_.get(), trust);
     if (verdict_.stampTime) {
       Require(FromFileTime(*verdict_.stampTime) >= FromFileTime(certificate_->pCertInfo->NotBefore),
               CERT_E_EXPIRED);
@@ -69,7 +69,7 @@ class Examination {
     trust.store = referenced.get();
     trust.time = verdict_.stampTime;
     trust.offline = true;
-    RequireTrusted(alone.get(), trust);
+    Signing::RequireTrustedOncePerCall(alone.get(), trust);
   }
 
   // Given only a hash of the content, an archive stamp with another digest cannot be examined. The

@@ -33,6 +33,10 @@ void RequireSigningUsage(PCCERT_CONTEXT certificate);
 // throws what is wrong with it.
 ChainHandle RequireTrusted(PCCERT_CONTEXT certificate, const TrustQuery& query);
 
+// The same verdict, reached once in a call for one certificate, query and evidence: the signers of
+// a message that share a certificate share its judgement.
+void RequireTrustedOncePerCall(PCCERT_CONTEXT certificate, const TrustQuery& query);
+
 inline CertHandle CertificateFrom(ByteView encoded) {
   return CertHandle(
       Check(CertCreateCertificateContext(kAsnEncoding, encoded.data(), Size(encoded))));

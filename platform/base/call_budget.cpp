@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "base/error.h"
 #include "base/network_budget.h"
@@ -12,6 +15,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kUnbounded = std::numeric_limits<std::uint64_t>::max();
 
+struct Hold {
+  ByteView bytes;
+  std::shared_ptr<const void> slot;
+};
+
 // The call that this thread is in: each call of the browser runs on its thread, and one that
 // the browser makes while another waits (a nested call) is part of that one.
 struct OpenCall {
@@ -20,6 +28,8 @@ struct OpenCall {
   std::uint64_t charged = 0;
   std::uint64_t allowed = 0;
   bool exceeded = false;
+  std::map<std::pair<Judged, Bytes>, HRESULT> verdicts;
+  std::vector<Hold> holds;
 };
 
 thread_local OpenCall g_call;
@@ -35,10 +45,14 @@ std::uint64_t SaturatingSum(std::uint64_t a, std::uint64_t b) {
 }  // namespace
 
 CallBudget::CallBudget() {
-  if (g_call.depth++ == 0) g_call = {.depth = 1, .allowed = kWorkPerCall};
+  if (g_call.depth++ == 0) {
+    g_call = {.depth = 1, .allowed = kWorkPerCall, .verdicts = {}, .holds = {}};
+  }
 }
 
-CallBudget::~CallBudget() { --g_call.depth; }
+CallBudget::~CallBudget() {
+  if (--g_call.depth == 0) g_call = {};
+}
 
 void ChargeWork(Work work, std::uint64_t count) {
   if (g_call.depth == 0) return;
@@ -69,6 +83,34 @@ WorkAccount WorkSoFar() {
 
 void RequireWithinWork() {
   if (g_call.depth > 0 && g_call.exceeded) Throw(kWorkQuotaExceeded);
+}
+
+std::optional<HRESULT> RecallVerdict(Judged kind, const Bytes& key) {
+  if (g_call.depth == 0) return std::nullopt;
+  const auto kept = g_call.verdicts.find({kind, key});
+  if (kept == g_call.verdicts.end()) return std::nullopt;
+  return kept->second;
+}
+
+void KeepVerdict(Judged kind, Bytes key, HRESULT verdict) {
+  if (g_call.depth == 0 || g_call.verdicts.size() >= kVerdictsPerCall) return;
+  g_call.verdicts.emplace(std::pair(kind, std::move(key)), verdict);
+}
+
+HeldInput::HeldInput(ByteView bytes) : held_(g_call.depth > 0) {
+  if (held_) g_call.holds.push_back({bytes, nullptr});
+}
+
+HeldInput::~HeldInput() {
+  if (held_) g_call.holds.pop_back();
+}
+
+std::shared_ptr<const void>* HeldSlot(ByteView bytes) {
+  const auto hold =
+      std::ranges::find_if(g_call.holds.rbegin(), g_call.holds.rend(), [&](const Hold& held) {
+        return held.bytes.data() == bytes.data() && held.bytes.size() == bytes.size();
+      });
+  return hold == g_call.holds.rend() ? nullptr : &hold->slot;
 }
 
 NetworkWait::NetworkWait() : start_(Clock::now()) {}

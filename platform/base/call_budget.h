@@ -23,7 +23,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+
+#include "base/bytes.h"
 
 namespace Dedidav {
 
@@ -117,5 +120,36 @@ WorkAccount WorkSoFar();
 
 // Throws kWorkQuotaExceeded when the open call has gone past its allowance, whatever it did then.
 void RequireWithinWork();
+
+// What the open call has judged once it need not judge again. A verdict is kept under a digest of
+// everything that it depends on, and only until the outermost call ends: between calls, stores,
+// settings and the clock may change. Outside a call nothing is kept.
+enum class Judged : std::uint8_t {
+  kSignerChain,  // a signer's certificate, its evidence, the stores and the time of the judgement
+};
+
+// A verdict is a digest and a code, so each call may keep this many: more than the distinct chains
+// that a genuine message asks about. Past it, each further question is answered, and charged, anew.
+constexpr std::size_t kVerdictsPerCall = 4096;
+
+std::optional<HRESULT> RecallVerdict(Judged kind, const Bytes& key);
+void KeepVerdict(Judged kind, Bytes key, HRESULT verdict);
+
+// Bytes that the caller keeps unchanged while this lives, and that the open call hands to a
+// decoder again and again (a message, once for each of its signers). The decoder may keep what it
+// made of them in the hold's slot, which is emptied with the hold. Outside a call it does nothing.
+class HeldInput {
+ public:
+  explicit HeldInput(ByteView bytes);
+  ~HeldInput();
+  HeldInput(const HeldInput&) = delete;
+  HeldInput& operator=(const HeldInput&) = delete;
+
+ private:
+  bool held_;
+};
+
+// The slot of the innermost hold of these very bytes, the same address and size; null when none.
+std::shared_ptr<const void>* HeldSlot(ByteView bytes);
 
 }  // namespace Dedidav

@@ -86,6 +86,7 @@ HRESULT CPPCadesNVSignedDataObject::VerifyCades(ByteView text, DWORD type, bool 
     ForgetWhatWasRead();
     const VerifyBlock block(type, *additionalStore_);
     HoldForVerification(text, detached);
+    const HeldInput held(message_.bytes());
     SignerVerdicts verdicts(message_.bytes(), records_.size());
     for (DWORD i = 0; i < records_.size(); ++i) {
       const SignerVerdict verdict =
@@ -107,6 +108,7 @@ HRESULT CPPCadesNVSignedDataObject::VerifyHash(const HashedDataPtr& hashed, Byte
     CRYPT_ALGORITHM_IDENTIFIER algorithm{};
     algorithm.pszObjId = const_cast<LPSTR>(HashAlgorithmToOid(hashed->algorithm()));
     const ByteView held = message_.bytes();
+    const HeldInput unchanged(held);
     SignerVerdicts verdicts(held, records_.size());
     for (DWORD i = 0; i < records_.size(); ++i) {
       records_[i] =

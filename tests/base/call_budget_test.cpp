@@ -1,5 +1,7 @@
 #include "base/call_budget.h"
 
+#include <cstring>
+#include <memory>
 #include <thread>
 
 #include "base/error.h"
@@ -73,6 +75,60 @@ TEST(CallBudget, NothingIsChargedOutsideACall) {
   EXPECT_EQ(WorkLeftFor(Work::kXPathStep, 5), 5);
   EXPECT_EQ(Guard(RequireWithinWork), S_OK);
   EXPECT_EQ(WorkSoFar().allowed, 0);
+}
+
+// A verdict is kept for the rest of its call only: the next call may see other stores and another
+// clock. The cap bounds what a call holds, past it each question is asked anew.
+TEST(CallBudget, VerdictsLastTheirCallUpToTheCap) {
+  const Bytes key{1, 2, 3};
+  KeepVerdict(Judged::kSignerChain, key, CERT_E_REVOKED);
+  EXPECT_EQ(RecallVerdict(Judged::kSignerChain, key), std::nullopt);
+  {
+    const CallBudget outer;
+    KeepVerdict(Judged::kSignerChain, key, CERT_E_REVOKED);
+    {
+      const CallBudget inner;
+      EXPECT_EQ(RecallVerdict(Judged::kSignerChain, key), CERT_E_REVOKED);
+      EXPECT_EQ(RecallVerdict(Judged::kSignerChain, {1, 2}), std::nullopt);
+    }
+    for (std::size_t i = 1; i <= kVerdictsPerCall; ++i) {
+      Bytes other(sizeof i);
+      std::memcpy(other.data(), &i, sizeof i);
+      KeepVerdict(Judged::kSignerChain, other, static_cast<HRESULT>(i));
+    }
+    Bytes last(sizeof kVerdictsPerCall);
+    std::memcpy(last.data(), &kVerdictsPerCall, sizeof kVerdictsPerCall);
+    EXPECT_EQ(RecallVerdict(Judged::kSignerChain, last), std::nullopt);
+    EXPECT_EQ(RecallVerdict(Judged::kSignerChain, key), CERT_E_REVOKED);
+  }
+  const CallBudget next;
+  EXPECT_EQ(RecallVerdict(Judged::kSignerChain, key), std::nullopt);
+}
+
+// A hold answers for its very bytes only, not for a copy of them nor for a part, and what was kept
+// in it goes with it.
+TEST(CallBudget, AHoldServesItsOwnBytesWhileItLasts) {
+  const Bytes message{1, 2, 3, 4};
+  const Bytes copy{1, 2, 3, 4};
+  const ByteView view(message);
+  {
+    const HeldInput outside(view);
+    EXPECT_EQ(HeldSlot(view), nullptr);
+  }
+  const CallBudget call;
+  std::weak_ptr<const void> decoded;
+  {
+    const HeldInput held(view);
+    ASSERT_NE(HeldSlot(view), nullptr);
+    EXPECT_EQ(HeldSlot(copy), nullptr);
+    EXPECT_EQ(HeldSlot(view.first(3)), nullptr);
+    auto kept = std::make_shared<const int>(7);
+    decoded = kept;
+    *HeldSlot(view) = std::move(kept);
+    EXPECT_FALSE(decoded.expired());
+  }
+  EXPECT_TRUE(decoded.expired());
+  EXPECT_EQ(HeldSlot(view), nullptr);
 }
 
 }  // namespace

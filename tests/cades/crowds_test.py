@@ -1,5 +1,11 @@
-"""Genuine signatures among what multiplies the work of judging them: repeated signers, long OCSP
-responses beside many candidate paths, and responders' certificates among decoys."""
+"""Genuine signatures among what multiplies the work of judging them: repeated signers, thousands of
+signers by one certificate, long OCSP responses beside many candidate paths, and responders'
+certificates among decoys."""
+
+from datetime import datetime, timedelta, timezone
+
+from cryptography.hazmat.primitives import hashes, serialization
+from cryptography.hazmat.primitives.asymmetric import padding
 
 from cades import *
 from support.pki import AUTHORITY
@@ -20,6 +26,23 @@ def with_values(encoded, *responses):
     values = der.Element(0x30, [der.Element(OCSP_VALUES, [der.Element(0x30, [der.parse(each) for each in responses])])])
     attribute = der.Element(0x30, [der.oid(REVOCATION_VALUES), der.Element(0x31, [values])])
     message.signer.element.content.append(der.Element(0xA1, [attribute]))
+    return message
+
+
+def distinct_signers(identity, message, count):
+    """The message with `count` SignerInfos of `identity`, each signed anew at its own signing time."""
+    key = serialization.load_pem_private_key(identity.key.read_bytes(), None)
+    (signer,) = message.element[1][0][-1].content
+    start = datetime.now(timezone.utc) - timedelta(minutes=1, seconds=count)  # all in the past
+    made = []
+    for number in range(count):
+        copy = Signer(der.parse(signer.der))
+        time = (start + timedelta(seconds=number)).strftime("%y%m%d%H%M%SZ")
+        copy.set(SIGNING_TIME, der.Element(0x17, time.encode()))
+        signed = der.Element(0x31, copy.signed.content).der
+        copy.signature.content = key.sign(signed, padding.PKCS1v15(), hashes.SHA256())
+        made.append(copy.element)
+    message.element[1][0][-1].content = made
     return message
 
 
@@ -62,6 +85,24 @@ class Crowds(CadesScenario):
         (result,) = self.run_jobs([[self.verify(message, BES)]])
         self.assertEqual((result["code"], len(result["signers"])), (VALID, 10000))
         self.assertTrue(all(signer["valid"] for signer in result["signers"]))
+
+    def test_distinct_signers_by_one_certificate(self):
+        """Each SignerInfo has a signing time and a signature of its own, and all of them need the
+        judgement of one chain."""
+        bob = self.issue("Bob", "rsa")
+        message = distinct_signers(bob, Message(self.signed_by_openssl(bob, "-cades", "-md", "sha256")), 3000)
+        (result,) = self.run_jobs([[self.verify(message, BES)]])
+        self.assertEqual((result["code"], len(result["signers"])), (VALID, 3000))
+        self.assertTrue(all(signer["valid"] for signer in result["signers"]))
+
+    def test_signers_of_one_certificate_with_evidence_of_their_own(self):
+        """The first signer carries the OCSP answer about its certificate and the second does not, so
+        their chains differ in what they may be judged by."""
+        message = with_values(self.bes, self.answer_about(self.alice))
+        message.element[1][0][-1].content.append(Message(self.bes).signer.element)
+        (result,) = self.run_jobs([[self.verify(message, BES)]])
+        self.assertEqual((result["code"], [signer["valid"] for signer in result["signers"]]),
+                         (REVOCATION_UNKNOWN, [True, False]))
 
     def test_long_responses_beside_many_paths(self):
         """The issuer's name and key have 32 certificates, and each is a candidate path; the
