@@ -2,10 +2,11 @@
 
 import os
 import time
-from datetime import datetime, timedelta, timezone
+from datetime import timedelta
 
 from chain_scenario import *
-from support import der, openssl
+from support import openssl
+from support.crowds import long_crl
 from support.services import *
 
 HOUR = 3600
@@ -14,38 +15,6 @@ CERT_E_REVOCATION_FAILURE = 0x800B010E
 STALE = {"starts": timedelta(days=-2), "ends": timedelta(days=-1)}
 SANITIZED = bool(os.environ.get("ZAVUZED_SANITIZERS"))
 CRL_LIMIT = 16 << 20
-SHA256_WITH_RSA = "1.2.840.113549.1.1.11"
-
-
-def long_crl(authority, size, revoked):
-    """A CRL of exactly `size` bytes by `authority`, an RSA one, that lists `revoked` last. openssl
-    would take minutes to make it."""
-    entry_size = 23  # a four-byte serial number and a UTCTime
-    now = (datetime.now(timezone.utc) - timedelta(minutes=5)).strftime("%y%m%d%H%M%SZ").encode()
-    date = der.Element(0x17, now).der
-    entries = b"".join(der.Element(0x30, der.Element(0x02, (0x10000000 + i).to_bytes(4, "big")).der + date).der
-                       for i in range(size // entry_size))
-    last = der.Element(0x30, [der.parse(revoked.der)[0][1], der.Element(0x17, now)]).der
-    algorithm = der.Element(0x30, [der.oid(SHA256_WITH_RSA), der.Element(0x05, b"")])
-    next_update = (datetime.now(timezone.utc) + timedelta(days=1)).strftime("%Y%m%d%H%M%SZ").encode()
-    signature_size = len(openssl("dgst", "-sha256", "-sign", authority.key, input=b""))
-
-    def made(count, filler_size):
-        """With `count` entries, and one more whose serial number takes `filler_size` bytes."""
-        filler = der.Element(0x30, der.Element(0x02, b"\x01" * filler_size).der + date).der
-        body = der.Element(0x30, [der.Element(0x02, b"\x01"), algorithm, der.parse(authority.der)[0][5],
-                                  der.Element(0x17, now), der.Element(0x18, next_update),
-                                  der.Element(0x30, entries[:count * entry_size] + filler + last)]).der
-        return body, len(der.Element(0x30, body + algorithm.der + der.Element(0x03, bytes(1 + signature_size)).der).der)
-
-    count, filler_size = len(entries) // entry_size, 1
-    body, made_size = made(count, filler_size)
-    count -= (made_size - size) // entry_size + 2  # too few, so that the filler makes up the rest
-    while made_size != size:
-        body, made_size = made(count, filler_size)
-        filler_size += size - made_size
-    signature = openssl("dgst", "-sha256", "-sign", authority.key, input=body)
-    return der.Element(0x30, body + algorithm.der + der.Element(0x03, b"\0" + signature).der).der
 
 
 class Revocation(ChainScenario):
