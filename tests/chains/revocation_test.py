@@ -1,17 +1,19 @@
 """Revocation by stored CRLs, distribution points and OCSP, with servers that lie or fail."""
 
 import os
+import struct
 import time
 from datetime import timedelta
 
 from chain_scenario import *
 from support import openssl
-from support.crowds import long_crl
+from support.crowds import falsely_signed, long_crl, near_names
 from support.services import *
 
 HOUR = 3600
 CERT_E_REVOKED = 0x800B010C
 CERT_E_REVOCATION_FAILURE = 0x800B010E
+FILE_TOO_LARGE = 0x800700DF
 STALE = {"starts": timedelta(days=-2), "ends": timedelta(days=-1)}
 SANITIZED = bool(os.environ.get("ZAVUZED_SANITIZERS"))
 CRL_LIMIT = 16 << 20
@@ -47,6 +49,15 @@ class Revocation(ChainScenario):
         self.profile.add_crl(root.crl())
         self.check({"an older one hides nothing": case(bad, [REVOKED, 0], crls=[before]),
                     "nor does a forged one": case(bad, [REVOKED, 0], crls=[forged], issuers=[twin])})
+
+    def test_crls_with_false_signatures(self):
+        """However many CRLs with false signatures stand before the true one, newer than it and each
+        writing the issuer's name otherwise (so that a store keeps every one), they are passed by."""
+        good, bad = self.leaf(), self.leaf()
+        self.root.revoke(bad)
+        true = self.root.crl(starts=timedelta(hours=-1))
+        crowd = [*falsely_signed(self.root.crl(), 1100, near_names("Test Root", 1100)), true]
+        self.check({"good": case(good, [0, 0], crls=crowd), "revoked": case(bad, [REVOKED, 0], crls=crowd)})
 
     def test_distribution_points(self):
         point = crl_point(self.root)
@@ -125,6 +136,20 @@ class Revocation(ChainScenario):
         self.assertEqual(found, {name: bits for name, (bits, _) in cases.items()})
         if not SANITIZED:
             self.assertLess(peak, 256 << 20)
+
+    def test_the_size_of_a_given_crl(self):
+        """A CRL larger than a fetched one may be is refused by Import, and not looked at in a store."""
+        root = Authority("Long Root", kind="rsa")
+        self.profile.trust(root)
+        leaf = root.issue("Leaf")
+        beyond = long_crl(root, CRL_LIMIT + 1, leaf)
+        page = "output(input.crls.map(function (crl) { return codeOf(function () { crlOf(crl); }); }));"
+        self.assertEqual(self.profile.run(page, {"crls": [beyond, long_crl(root, CRL_LIMIT, leaf)]}),
+                         [FILE_TOO_LARGE, 0])
+        # A store's file of the CRL alone, as an administrator may put it there: an element header (CRL,
+        # ASN.1, size), the CRL, and the end.
+        self.profile.put_in_store("ca", b"\0\0\0\0CERT" + struct.pack("<III", 33, 1, len(beyond)) + beyond + bytes(12))
+        self.check({"stored beyond the limit": case(leaf, [UNKNOWN, 0])})
 
     def test_the_crls_of_one_chain(self):
         """What one chain downloads is bounded as one CRL is: a second at the limit is refused."""

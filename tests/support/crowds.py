@@ -3,7 +3,7 @@ differ from a true one only as RFC 5280 ignores (letter case, string type), CRLs
 CRLs of any size. All are made from DER in moments, where openssl would take minutes."""
 
 from datetime import datetime, timedelta, timezone
-from itertools import islice
+from itertools import count as count_from, islice
 
 from . import der
 from .pki import openssl
@@ -31,10 +31,20 @@ def common_name(text, string_type=UTF8_STRING):
 
 
 def near_names(text, count):
-    """`count` names that RFC 5280 takes for /CN=`text`, none of them written as openssl writes it."""
-    variants = islice(case_variants(text), count)
-    return [common_name(variant, PRINTABLE_STRING if number % 2 else UTF8_STRING)
-            for number, variant in enumerate(variants)]
+    """`count` names that RFC 5280 takes for /CN=`text`, none of them written as openssl writes it: in
+    other letter case, as a PrintableString, and behind spaces."""
+
+    def all_names():
+        for spaces in count_from(0):
+            spaced = " " * spaces + text
+            if spaces:
+                yield common_name(spaced)
+            yield common_name(spaced, PRINTABLE_STRING)
+            for variant in case_variants(spaced):
+                yield common_name(variant)
+                yield common_name(variant, PRINTABLE_STRING)
+
+    return list(islice(all_names(), count))
 
 
 def renamed(certificate, names):
