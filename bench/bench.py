@@ -10,6 +10,7 @@ import hashlib
 import json
 import os
 import re
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -21,6 +22,7 @@ from typing import Callable, Optional
 
 from support import der
 from support.crowds import falsely_signed, long_crl, near_names, reissued, renamed
+from support.pkcs1 import RecipientKey
 from support.pki import Authority, openssl
 from support.profile import BUILD, Profile
 from support.services import Server
@@ -35,6 +37,7 @@ LOOP_COUNT = 200
 STREAM_TURNS = 3  # each a few seconds long
 FOUND_PER_STORE = 20
 STREAM_PIECES = 256  # of 1 MiB
+LIST_ADDS = 40000
 STREAM_CIPHER = 25  # GOST 28147-89, which openssl also decrypts right at any length
 MEMORY_GOAL = 64 * MIB
 # What a hostile input may cost the host at most, input of a few MiB included.
@@ -45,6 +48,12 @@ CROWD = 20000
 # 0.1% (256 KiB for 256 MiB), and the page's text, the decoded message and the content's buffer
 # each hold it once: some 1 MiB, with room left for the allocator's rounding.
 STREAMED_ALLOWANCE = 4 * MIB
+# Key transport: batches of Decrypt calls on a bad block and on a wrong key, taking turns. The
+# content is small, so that the time of the key transport is a large part of each call's.
+TRANSPORT_CONTENT = 16 << 10
+TRANSPORT_CALLS = 40
+TRANSPORT_ROUNDS = 25
+NTE_BAD_DATA = 0x80090005
 
 
 def page(name):
@@ -174,6 +183,20 @@ def store_walk(bench):
         assert all(run["count"] == count and run["found"] == len(thumbprints) for run in runs), runs
         times[count] = min(run["took"] for run in runs) / 1000
     return times[4000], times[1000]
+
+
+def list_add(bench):
+    """The same Adds to a list of 40,000 as to one of 10,000, which each refuse a duplicate: four
+    times as many should take four times as long."""
+    def measure(name):
+        times = {}
+        for count in LIST_ADDS, LIST_ADDS // 4:
+            runs = [bench.run("list_add.js", list=name, count=count) for _ in range(STREAM_TURNS)]
+            assert all(run["count"] == count for run in runs), runs
+            times[count] = min(run["took"] for run in runs) / 1000
+        return times[LIST_ADDS], times[LIST_ADDS // 4]
+
+    return measure("ObjectIds"), measure("X509Extensions")
 
 
 def long_content(bench):
@@ -336,6 +359,31 @@ def missing_issuers(profile):
         "Leaf", extensions={"authorityInfoAccess": ",".join(f"caIssuers;URI:{address}" for address in addresses)})
     return {"certificate": leaf.der, "crls": []}, server
 
+def key_transport(bench):
+    """The median batch of Decrypt calls on a message whose RSA block is badly padded, beside the
+    median on one whose block is well padded but holds a wrong key; the calls of both fail with
+    the same code. Both sides run in one process, batch for batch in turn."""
+    recipient = bench.root.issue("Bench RSA Recipient", "rsa")
+    bench.profile.install(recipient)
+    content = bench.file("content16k", TRANSPORT_CONTENT)
+    message = openssl("cms", "-encrypt", "-binary", "-kuznyechik-ctr-acpkm-omac", "-in", content, "-outform", "DER",
+                      recipient.certificate)
+    public = RecipientKey(recipient.der)
+    blocks = {"bad": public.block(b"", separator=b""),  # no zero ends the padding
+              "wrong": public.block(os.urandom(32))}
+    files = {}
+    for name, block in blocks.items():
+        tree = der.parse(message)
+        (transport,) = tree[1][0][1].content
+        transport[3].content = public.encrypt(block)
+        files[name] = bench.folder / f"transport-{name}.p7m"
+        files[name].write_bytes(tree.der)
+    done = bench.run("transport.js", bad=files["bad"], wrong=files["wrong"], calls=TRANSPORT_CALLS,
+                     rounds=TRANSPORT_ROUNDS)
+    expected = {str(NTE_BAD_DATA): TRANSPORT_CALLS * (TRANSPORT_ROUNDS + 1)}
+    assert done["badCodes"] == expected and done["wrongCodes"] == expected, done
+    return tuple(statistics.median(done[side]) / 1000 / TRANSPORT_CALLS for side in ("bad", "wrong"))
+
 
 @dataclass
 class Row:
@@ -344,6 +392,11 @@ class Row:
     reference: str
     measure: Optional[Callable] = None  # None: not built yet
     missing: str = ""
+    parts: tuple = ("sign", "verify")  # the names of the lines of a measure that gives several
+    both_ways: bool = False  # the ratio is judged by its distance from 1, either way
+
+    def meets(self, ratio):
+        return abs(ratio - 1) <= self.goal - 1 if self.both_ways else ratio <= self.goal
 
 
 ROWS = [
@@ -355,6 +408,10 @@ ROWS = [
     Row("decrypt 256 MiB made by openssl cms -encrypt -stream, in one call", 1.5, "openssl cms -decrypt",
         decrypt_streamed),
     Row("store of 4,000: open, read each Item, Find", 5.0, "the same for 1,000", store_walk),
+    Row("RSA key transport: Decrypt of a bad block, in turns", 1.05, "a well padded wrong key, median",
+        key_transport, both_ways=True),
+    Row("40,000 Adds to a list", 5.0, "the same for 10,000", list_add,
+        parts=("identifiers", "extensions")),
     Row("IsValid beside 20,000 near names of its issuer (16 MB)", 1.0, "the bound of a hostile input",
         crowd_cost({"errors": [0, 0, 0]}, make=near_named_issuers)),
     Row("VerifyCades of a BES with 20,000 falsely signed CRLs (4 MB)", 1.0, "the bound of a hostile input",
@@ -379,19 +436,23 @@ def main():
             if wanted not in row.work:
                 continue
             if row.measure is None:
-                print(f"{row.work:<{WORK_WIDTH}} {'':>10} {'':>10} {'':>6} {row.goal:>6.1f}  {row.missing}")
+                print(f"{row.work:<{WORK_WIDTH}} {'':>10} {'':>10} {'':>6} {goal(row):>6}  {row.missing}")
                 continue
             measured = row.measure(bench)
             lines = measured if isinstance(measured[0], tuple) else (measured,)
-            for part, (ours, theirs) in zip(("sign", "verify"), lines):
+            for part, (ours, theirs) in zip(row.parts, lines):
                 work = f"{row.work} ({part})" if len(lines) > 1 else row.work
                 ratio = ours / theirs
-                verdict = "" if ratio <= row.goal else "  over the goal"
+                verdict = "" if row.meets(ratio) else "  outside the goal" if row.both_ways else "  over the goal"
                 print(f"{work:<{WORK_WIDTH}} {seconds(ours):>10} {seconds(theirs):>10} {ratio:>6.2f} "
-                      f"{row.goal:>6.1f}  {row.reference}{verdict}", flush=True)
+                      f"{goal(row):>6}  {row.reference}{verdict}", flush=True)
             for note in bench.notes:
                 print(note, flush=True)
             bench.notes.clear()
+
+
+def goal(row):
+    return f"{row.goal:.1f}" if round(row.goal, 1) == row.goal else f"{row.goal:.2f}"
 
 
 def seconds(value):

@@ -203,12 +203,15 @@ duk_ret_t CallMethod(duk_context* context) {
       object->_class->invoke(object, name, call.arguments(), call.count(), call.result()));
 }
 
+// `new object(…)` is a construction, as a browser makes it, and `object(…)` a default call.
 duk_ret_t CallObject(duk_context* context) {
+  const bool constructs = duk_is_constructor_call(context);
   ModuleCall call(context, 0, duk_get_top(context));
   duk_push_current_function(context);
   NPObject* const object = NativeAt(context, -1);
-  return call.Finish(
-      object->_class->invokeDefault(object, call.arguments(), call.count(), call.result()));
+  const auto slot = constructs ? object->_class->construct : object->_class->invokeDefault;
+  return call.Finish(slot != nullptr &&
+                     slot(object, call.arguments(), call.count(), call.result()));
 }
 
 // What a trap is asked about: its first two arguments are the target and the key. Names that the

@@ -47,6 +47,8 @@ void Enhance(Cms::SignerInfo& signer, PCCERT_CONTEXT certificate, const Cms::Sig
     Replace(signer.unsignedAttributes, kSignatureStampOid,
             RequestStampOver(signer.signature, StrongDigestOf(signer), target.stampAddresses));
   }
+  // What every verifier would refuse is not worth a further stamp.
+  if (target.form >= Form::kT) RequireStatedTimesPast(signer);
   if (target.form < Form::kXLong) return;
   const StoreHandle store = StoreOf(DataAround(signer, message));
   if (FormOf(signer) < Form::kXLong) {

@@ -34,6 +34,10 @@ Client::StampVerdict RequireGood(ByteView token, ByteView data, Judged judged, H
   return verdict;
 }
 
+FILETIME Earliest(const std::optional<FILETIME>& known, const FILETIME& time) {
+  return known && FromFileTime(*known) <= FromFileTime(time) ? *known : time;
+}
+
 }  // namespace
 
 // Each attribute counts with its type and its values, but without its own tag and length.
@@ -83,10 +87,28 @@ std::optional<FILETIME> CheckSignatureStamps(const Cms::SignerInfo& signer, Judg
                                              HCERTSTORE store) {
   std::optional<FILETIME> earliest;
   for (const ByteView token : Cms::ValuesOf(signer.unsignedAttributes, kSignatureStampOid)) {
-    const FILETIME time = CheckStamp(token, signer.signature, judged, store);
-    if (!earliest || FromFileTime(time) < FromFileTime(*earliest)) earliest = time;
+    earliest = Earliest(earliest, CheckStamp(token, signer.signature, judged, store));
   }
   return earliest;
+}
+
+void RequireSignedInTime(const Cms::SignerInfo& signer, const std::optional<FILETIME>& stampTime) {
+  const std::optional<FILETIME> signingTime = SigningTimeOf(signer.signedAttributes);
+  if (!signingTime) return;
+  Client::RequireNotLater(*signingTime, stampTime ? FromFileTime(*stampTime) : CurrentTime());
+}
+
+void RequireStatedTimesPast(const Cms::SignerInfo& signer) {
+  std::optional<FILETIME> signatureStamped;
+  for (const char* type : {kSignatureStampOid, kCadesCStampOid, kArchiveStampOid}) {
+    for (const ByteView token : Cms::ValuesOf(signer.unsignedAttributes, type)) {
+      const Client::StampInfo info = FromStamp([&] { return Client::ReadStamp(token); });
+      Client::RequireNotAhead(info);
+      if (std::string_view(type) == kSignatureStampOid)
+        signatureStamped = Earliest(signatureStamped, info.time);
+    }
+  }
+  RequireSignedInTime(signer, signatureStamped);
 }
 
 }  // namespace Dedidav::Cades

@@ -37,4 +37,13 @@ Bytes WithValidationData(ByteView token, ByteView data, HCERTSTORE store);
 std::optional<FILETIME> CheckSignatureStamps(const Cms::SignerInfo& signer, Judged judged,
                                              HCERTSTORE store);
 
+// A signature cannot have been made after the stamp that proves it existed, nor, without one, after
+// the verifier's clock: its signing time, if it has one, lies no further beyond `stampTime` (or the
+// clock) than the allowance for clock skew. Else TRUST_E_TIME_STAMP.
+void RequireSignedInTime(const Cms::SignerInfo& signer, const std::optional<FILETIME>& stampTime);
+
+// The same for a signature that is about to be enhanced, by what its stamps state: none of them,
+// nor its signing time, may lie ahead as verification would find.
+void RequireStatedTimesPast(const Cms::SignerInfo& signer);
+
 }  // namespace Dedidav::Cades

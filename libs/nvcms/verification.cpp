@@ -44,6 +44,7 @@ class Examination {
 
   void CheckAsOfNow() {
     verdict_.stampTime = CheckSignatureStamps(signer_, Judged::kNow, store_.get());
+    RequireSignedInTime(signer_, verdict_.stampTime);
     TrustQuery trust;
     trust.store = store_.get();
     RequireTrusted(certificate_.get(), trust);
@@ -55,6 +56,7 @@ class Examination {
 
   void CheckAsOfStamp() {
     verdict_.stampTime = CheckSignatureStamps(signer_, Judged::kAtItsTimeOffline, store_.get());
+    RequireSignedInTime(signer_, verdict_.stampTime);
     const Bytes covered = CoveredByCadesCStamp(signer_);
     for (const ByteView token : Cms::ValuesOf(signer_.unsignedAttributes, kCadesCStampOid)) {
       CheckStamp(token, covered, Judged::kAtItsTimeOffline, store_.get());

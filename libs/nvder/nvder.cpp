@@ -1,6 +1,5 @@
 #include "nvder/nvder.h"
 
-#include "base/der.h"
 #include "cms/certificate_id.h"
 
 namespace Dedidav::ASN1 {
@@ -16,12 +15,6 @@ std::vector<COtherCertID> ReadCerts(const char* attributeOid, ByteView value) {
 }
 
 }  // namespace
-
-Bytes toASN1OBJID(std::string_view dotted) { return Der::Oid(dotted); }
-
-Bytes encodeCharString(WStringView text) {
-  return Der::Encode(Der::kUtf8String, AsBytes(ToNarrow(text)));
-}
 
 const char* const CAttrSigningCertificate::kOid = Cms::kSigningCertificateOid;
 const char* const CAttrSigningCertificateV2::kOid = Cms::kSigningCertificateV2Oid;

@@ -1,22 +1,15 @@
-// The ASN.1 class library: the values that the module reads and writes by itself.
+// The ASN.1 class library: the values that the module reads by itself but whose parser, in the
+// platform's cms/, it does not include.
 // Malformed input is thrown as one of the CRYPT_E_ASN1 codes.
 #pragma once
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "base/bytes.h"
-#include "base/text.h"
 
 namespace Dedidav::ASN1 {
-
-// The encoded OBJECT IDENTIFIER. Takes the dotted decimal form and nothing else.
-Bytes toASN1OBJID(std::string_view dotted);
-
-// The encoded UTF8String.
-Bytes encodeCharString(WStringView text);
 
 struct COtherHash {
   std::string algorithm;  // an OID; that of SHA-1 where the encoding names none

@@ -47,6 +47,8 @@ Bytes RequestFrom(const std::string& address, const std::string& digestOid, Byte
                 Equal(token.info().digest, digest),
             TRUST_E_TIME_STAMP);
     token.VerifySignature(token.Carried().get());
+    // Kept, it would make a signature that every verifier refuses until that time.
+    RequireNotAhead(token.info());
   });
   Require(result == S_OK, TRUST_E_TIME_STAMP);
   return ToBytes(encoded);

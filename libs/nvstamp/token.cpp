@@ -9,6 +9,32 @@ namespace {
 
 constexpr char kStampInfoOid[] = "1.2.840.113549.1.9.16.1.4";
 
+// More than lies between any two times that a DER time can hold, and little enough that a time plus
+// or minus it stays within the range of Ticks.
+constexpr std::chrono::seconds kMaxAccuracy = std::chrono::years(10'000);
+constexpr std::int64_t kMaxFraction = 999;
+
+// Accuracy ::= SEQUENCE { seconds INTEGER OPTIONAL, millis [0] INTEGER (1..999) OPTIONAL,
+//                         micros [1] INTEGER (1..999) OPTIONAL }
+// The module's tags are implicit, so that millis and micros are primitive.
+Ticks ReadAccuracy(Der::Reader fields) {
+  using namespace std::chrono;
+  const std::int64_t whole = fields.NextIs(Der::kInteger) ? fields.ReadInteger() : 0;
+  const auto fraction = [&fields](int number) -> std::int64_t {
+    if (!fields.NextIs(Der::ContextPrimitive(number))) return 0;
+    const std::int64_t value = fields.ReadInteger(Der::ContextPrimitive(number));
+    // A zero lies outside the range, but says no more than an absent field, and is taken as one.
+    Require(value >= 0 && value <= kMaxFraction, TRUST_E_TIME_STAMP);
+    return value;
+  };
+  const std::int64_t millis = fraction(0);
+  const std::int64_t micros = fraction(1);
+  fields.ExpectEnd();
+  Require(whole >= 0, TRUST_E_TIME_STAMP);
+  return Ticks(std::min(seconds(whole), kMaxAccuracy)) + milliseconds(millis) +
+         microseconds(micros);
+}
+
 // Extension ::= SEQUENCE { extnID, critical BOOLEAN DEFAULT FALSE, extnValue }
 void RequireNoneCritical(Der::Reader extensions) {
   while (!extensions.AtEnd()) {
@@ -43,7 +69,7 @@ void Token::ReadInfo() {
   info_.digest = imprint.ReadOctets();
   fields.Read(Der::kInteger);
   info_.time = fields.ReadTime();
-  fields.ReadIf(Der::kSequence);
+  if (fields.NextIs(Der::kSequence)) info_.accuracy = ReadAccuracy(fields.Enter());
   fields.ReadIf(Der::kBoolean);
   if (const auto nonce = fields.ReadIf(Der::kInteger)) nonce_ = ToBytes(nonce->encoded);
   fields.ReadIf(Der::Context(0));

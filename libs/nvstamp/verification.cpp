@@ -27,6 +27,15 @@ void RequireAuthority(PCCERT_CONTEXT certificate, const FILETIME& stampTime) {
 
 }  // namespace
 
+void RequireNotLater(const FILETIME& stated, TimePoint bound, Ticks accuracy) {
+  Require(FromFileTime(stated) - bound <= Ticks(kClockSkewAllowance) + accuracy,
+          TRUST_E_TIME_STAMP);
+}
+
+void RequireNotAhead(const StampInfo& info) {
+  RequireNotLater(info.time, CurrentTime(), info.accuracy);
+}
+
 StampVerdict VerifyStamp(ByteView token, ByteView data, const TrustQuery& trust) {
   StampVerdict verdict{TRUST_E_TIME_STAMP, {}, {}};
   StoreHandle store;
@@ -36,7 +45,9 @@ StampVerdict VerifyStamp(ByteView token, ByteView data, const TrustQuery& trust)
     verdict.time = stamp.info().time;
     if (Signing::Digest(stamp.info().digestOid, data) != stamp.info().digest) return;
     store = Signing::JoinStores({stamp.Carried().get(), trust.store});
-    authority = stamp.VerifySignature(store.get());
+    CertHandle signer = stamp.VerifySignature(store.get());
+    RequireNotAhead(stamp.info());
+    authority = std::move(signer);
   });
   if (!authority) return verdict;
 

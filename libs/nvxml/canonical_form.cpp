@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "base/call_budget.h"
+
 namespace Dedidav::Xml {
 namespace {
 
@@ -114,9 +116,14 @@ int IsVisible(void* data, xmlNodePtr node, xmlNodePtr parent) {
   return visible && visibility.failure == S_OK ? 1 : 0;
 }
 
+// Canonicalization is charged by the bytes it writes, which is its real cost: a subtree that one
+// reference after another selects is paid for each time. No exception may pass libxml2.
 int AppendOutput(void* bytes, const char* data, int size) {
-  Append(*static_cast<Bytes*>(bytes), {reinterpret_cast<const BYTE*>(data), std::size_t(size)});
-  return size;
+  const HRESULT appended = Guard([&] {
+    ChargeWork(Work::kByteCanonicalized, std::size_t(size));
+    Append(*static_cast<Bytes*>(bytes), {reinterpret_cast<const BYTE*>(data), std::size_t(size)});
+  });
+  return appended == S_OK ? size : -1;
 }
 
 }  // namespace
@@ -155,6 +162,7 @@ Bytes Canonicalize(xmlDocPtr document, const NodeSet& nodes, const CanonicalMeth
   // Closing flushes what is left.
   const int closed = Libxml2().xmlOutputBufferClose(out);
   CheckHr(visibility.failure);
+  RequireWithinWork();
   Require(closed >= 0 && written >= 0, NTE_BAD_DATA);
   return canonical;
 }

@@ -9,6 +9,8 @@
 #include <map>
 #include <set>
 
+#include "base/call_budget.h"
+
 namespace Dedidav::Xml {
 namespace {
 
@@ -217,6 +219,11 @@ XPathContextHandle BoundedXPathContext(xmlDocPtr document, std::string_view expr
   return context;
 }
 
+void ChargeXPathSteps(const xmlXPathContext& context) {
+  // libxml2 stops at its limit with opCount equal to it: one step more is what was refused.
+  ChargeWork(Work::kXPathStep, context.opCount + (context.opCount >= context.opLimit ? 1 : 0));
+}
+
 DocumentHandle ParseDocument(ByteView text) {
   DocumentHandle document = Parse(text, kBaseOptions);
   const int options = FurtherOptions(document.get());
@@ -245,8 +252,10 @@ std::vector<xmlNodePtr> SelectElements(xmlDocPtr document, std::string_view xpat
   const XPathContextHandle context = BoundedXPathContext(document, xpath, E_INVALIDARG);
   Libxml2().xmlXPathRegisterNs(context.get(), X("ds"), X(kDsigNamespace));
   Libxml2().xmlXPathRegisterNs(context.get(), X("xades"), X(kXadesNamespace));
+  context->opLimit = std::max(1UL, WorkLeftFor(Work::kXPathStep, kMaxXPathSteps));
   const XPathResultHandle result(
       Libxml2().xmlXPathEvalExpression(X(std::string(xpath)), context.get()));
+  ChargeXPathSteps(*context.get());
   Require(result && result->type == XPATH_NODESET, E_INVALIDARG);
   std::vector<xmlNodePtr> elements;
   if (const xmlNodeSetPtr nodes = result->nodesetval) {

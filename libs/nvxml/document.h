@@ -117,6 +117,10 @@ xmlNsPtr PutInNamespace(xmlNodePtr element, const char* uri, const char* prefix)
 // and a fraction of a second of work.
 constexpr unsigned long kMaxXPathSteps = 1UL << 24;
 
+// Charges the open call for the steps of the evaluation that `context` has just made, and throws
+// the quota error when its allowance, which bounds opLimit, stopped it.
+void ChargeXPathSteps(const xmlXPathContext& context);
+
 // An XPath context that reports no error and stops an evaluation after a bounded number of steps.
 // `expression` is refused with `failure` when its brackets nest deeper than the evaluator can
 // safely recurse.

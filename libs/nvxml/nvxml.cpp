@@ -52,6 +52,8 @@ class VerificationResult : public XadesVerificationInfoArray {
       entry.size = sizeof entry;
       entry.status = static_cast<DWORD>(verdict.status);
       entry.signerCertificate = verdict.certificate.get();
+      if (verdict.times.signingTime) entry.signingTime = &*verdict.times.signingTime;
+      if (verdict.times.stampTime) entry.signatureTimeStampTime = &*verdict.times.stampTime;
       entries_.push_back(entry);
     }
     size = sizeof(XadesVerificationInfoArray);

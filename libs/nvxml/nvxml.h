@@ -89,7 +89,11 @@ struct XadesVerificationInfo {
   DWORD status;
   void* reserved1;
   PCCERT_CONTEXT signerCertificate;  // the library's; null when the signature has none
-  void* reserved2[4];
+  // The signed SigningTime, and the earliest genTime of the signature time stamps, in UTC. Null
+  // when the signature has none, or fails before the check that vouches for it.
+  const FILETIME* signingTime;
+  const FILETIME* signatureTimeStampTime;
+  void* reserved2[2];
 };
 
 struct XadesVerificationInfoArray {
@@ -107,11 +111,14 @@ static_assert(sizeof(void*) != 4 ||
               (offsetof(XadesSignParams, signerCertificate) == 8 &&
                offsetof(XadesSignParams, tsa) == 24 && offsetof(XadesSignParams, extra) == 32 &&
                offsetof(XadesVerificationParams, type) == 20));
-static_assert(sizeof(void*) != 4 || (sizeof(XadesVerificationInfo) == 32 &&
-                                     offsetof(XadesVerificationInfo, status) == 4 &&
-                                     offsetof(XadesVerificationInfo, signerCertificate) == 12 &&
-                                     offsetof(XadesVerificationInfoArray, count) == 4 &&
-                                     offsetof(XadesVerificationInfoArray, entries) == 8));
+static_assert(sizeof(void*) != 4 ||
+              (sizeof(XadesVerificationInfo) == 32 &&
+               offsetof(XadesVerificationInfo, status) == 4 &&
+               offsetof(XadesVerificationInfo, signerCertificate) == 12 &&
+               offsetof(XadesVerificationInfo, signingTime) == 16 &&
+               offsetof(XadesVerificationInfo, signatureTimeStampTime) == 20 &&
+               offsetof(XadesVerificationInfoArray, count) == 4 &&
+               offsetof(XadesVerificationInfoArray, entries) == 8));
 
 extern "C" {
 

@@ -41,6 +41,64 @@ std::string UtcTimeText() {
                 now.wMinute, now.wSecond);
 }
 
+// xsd:dateTime (XML Schema Part 2, 3.2.7): YYYY-MM-DDThh:mm:ss, with any fraction of a second,
+// then Z, an offset of up to 14 hours, or nothing, which is read as UTC. 24:00:00 is the end of
+// the day. Years have four digits. A text that does not fit, or a year before 1601, where FILETIME
+// starts, gives NTE_BAD_DATA.
+FILETIME ReadDateTime(std::string_view text) {
+  constexpr std::string_view kBlank = " \t\r\n";
+  constexpr int kTicksDigits = 7;
+  constexpr int kMaxOffsetHours = 14;
+  text.remove_prefix(std::min(text.size(), text.find_first_not_of(kBlank)));
+  text.remove_suffix(text.size() - (text.find_last_not_of(kBlank) + 1));
+  std::size_t at = 0;
+  const auto number = [&](std::size_t digits, char then = '\0') {
+    Require(text.size() >= at + digits + (then != '\0'), NTE_BAD_DATA);
+    int value = 0;
+    for (const char digit : text.substr(at, digits)) {
+      Require(digit >= '0' && digit <= '9', NTE_BAD_DATA);
+      value = value * 10 + (digit - '0');
+    }
+    at += digits;
+    if (then != '\0') Require(text[at++] == then, NTE_BAD_DATA);
+    return value;
+  };
+  SYSTEMTIME fields{};
+  fields.wYear = WORD(number(4, '-'));
+  fields.wMonth = WORD(number(2, '-'));
+  fields.wDay = WORD(number(2, 'T'));
+  const int hour = number(2, ':');
+  fields.wMinute = WORD(number(2, ':'));
+  fields.wSecond = WORD(number(2));
+  Ticks fraction{};
+  if (at < text.size() && text[at] == '.') {
+    const std::size_t first = ++at;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+      if (at - first < kTicksDigits) fraction = fraction * 10 + Ticks(text[at] - '0');
+    }
+    Require(at > first, NTE_BAD_DATA);
+    for (std::size_t digits = at - first; digits < kTicksDigits; ++digits) fraction *= 10;
+  }
+  std::chrono::minutes offset{};
+  if (at < text.size() && text[at] == 'Z') {
+    ++at;
+  } else if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+    const int sign = text[at++] == '+' ? 1 : -1;
+    const int hours = number(2, ':');
+    const int minutes = number(2);
+    Require(hours < kMaxOffsetHours || (hours == kMaxOffsetHours && minutes == 0), NTE_BAD_DATA);
+    Require(minutes < 60, NTE_BAD_DATA);
+    offset = sign * (std::chrono::hours(hours) + std::chrono::minutes(minutes));
+  }
+  Require(at == text.size(), NTE_BAD_DATA);
+  const bool endOfDay =
+      hour == 24 && fields.wMinute == 0 && fields.wSecond == 0 && fraction == Ticks{};
+  fields.wHour = WORD(endOfDay ? 0 : hour);
+  const std::optional<TimePoint> time = FromSystemTime(fields);
+  Require(time.has_value(), NTE_BAD_DATA);
+  return ToFileTime(*time + (endOfDay ? std::chrono::hours(24) : Ticks{}) + fraction - offset);
+}
+
 // XAdES 5.2.2: the certificate is named by its digest. An identifier of the issuer and serial
 // number is optional in SigningCertificateV2, and left out.
 void AddCertificateDigest(xmlNodePtr parent, xmlNsPtr xades, xmlNsPtr ds,
@@ -138,7 +196,7 @@ void AddSignatureStamp(xmlDocPtr document, xmlNodePtr signature, const std::stri
 }
 
 void CheckProperties(xmlDocPtr document, xmlNodePtr signature, PCCERT_CONTEXT certificate,
-                     HCERTSTORE store) {
+                     HCERTSTORE store, SignatureTimes& times) {
   const xmlNodePtr properties = QualifyingPropertiesOf(signature);
   if (properties == nullptr) return;
   Require(Attribute(properties, "Target") == "#" + Attribute(signature, "Id").value_or(""),
@@ -146,6 +204,11 @@ void CheckProperties(xmlDocPtr document, xmlNodePtr signature, PCCERT_CONTEXT ce
   const xmlNodePtr signedProperties = Child(properties, "SignedProperties", kXadesNamespace);
   RequireSigned(document, signature, signedProperties);
   RequireSigningCertificate(signedProperties, certificate);
+  if (const xmlNodePtr signingTime =
+          OptionalChild(Child(signedProperties, "SignedSignatureProperties", kXadesNamespace),
+                        "SigningTime", kXadesNamespace)) {
+    times.signingTime = ReadDateTime(TextOf(signingTime));
+  }
   TrustQuery trust;
   trust.store = store;
   for (const xmlNodePtr stamp : StampsOf(properties)) {
@@ -156,6 +219,14 @@ void CheckProperties(xmlDocPtr document, xmlNodePtr signature, PCCERT_CONTEXT ce
     // A signature that existed before its certificate was made with another key.
     Require(FromFileTime(verdict.time) >= FromFileTime(certificate->pCertInfo->NotBefore),
             CERT_E_EXPIRED);
+    if (!times.stampTime || FromFileTime(verdict.time) < FromFileTime(*times.stampTime)) {
+      times.stampTime = verdict.time;
+    }
+  }
+  // A signature cannot have been made after the stamp that proves it existed.
+  if (times.signingTime) {
+    Client::RequireNotLater(*times.signingTime,
+                            times.stampTime ? FromFileTime(*times.stampTime) : CurrentTime());
   }
 }
 

@@ -19,12 +19,20 @@ std::string AddSignedProperties(xmlNodePtr signature, PCCERT_CONTEXT certificate
 void AddSignatureStamp(xmlDocPtr document, xmlNodePtr signature, const std::string& digestOid,
                        WStringView addresses);
 
+// What the properties of a signature vouch for. Each time is there once the check that vouches for
+// it has passed, whatever fails later.
+struct SignatureTimes {
+  std::optional<FILETIME> signingTime;  // the signed SigningTime
+  std::optional<FILETIME> stampTime;    // the earliest genTime of its stamps
+};
+
 // Checks the properties of a signature that has them: that the signed ones are signed and name
-// this certificate (else TRUST_E_NO_SIGNER_CERT), and that every stamp covers the SignatureValue
-// and comes from a trusted authority. `store` has further certificates. A signature without
-// properties passes.
+// this certificate (else TRUST_E_NO_SIGNER_CERT), that every stamp covers the SignatureValue and
+// comes from a trusted authority, and that the signing time comes no later than the stamp, or
+// without one the verifier's clock, allows (else TRUST_E_TIME_STAMP). `store` has further
+// certificates. A signature without properties passes.
 void CheckProperties(xmlDocPtr document, xmlNodePtr signature, PCCERT_CONTEXT certificate,
-                     HCERTSTORE store);
+                     HCERTSTORE store, SignatureTimes& times);
 
 // A new identifier, which no element of a document has by chance.
 std::string NewId(std::string_view kind);

@@ -40,7 +40,8 @@ class Examination {
                     Base64Of(Child(reference, "DigestValue"))),
               CRYPT_E_HASH_VALUE);
     }
-    CheckProperties(document_, signature_, verdict_.certificate.get(), store_.get());
+    CheckProperties(document_, signature_, verdict_.certificate.get(), store_.get(),
+                    verdict_.times);
     std::vector<NodeSet> covered;
     covered.reserve(references.size());
     for (const xmlNodePtr reference : references) {

@@ -5,12 +5,14 @@
 
 #include "base/crypt_handles.h"
 #include "nvxml/document.h"
+#include "nvxml/properties.h"
 
 namespace Dedidav::Xml {
 
 struct SignatureVerdict {
   HRESULT status = E_FAIL;
   CertHandle certificate;  // the signer's, once it is known, whatever fails later
+  SignatureTimes times;
 };
 
 // What the chains of the signers of one call came to: each chain, with its revocation, is built

@@ -2,6 +2,8 @@
 
 #include <libxml/xpathInternals.h>
 
+#include "base/call_budget.h"
+
 namespace Dedidav::Xml {
 
 namespace Closers {
@@ -57,8 +59,9 @@ class XPathFilter : public NodeFilter {
     }
     context_->node = node;
     context_->opCount = 0;
-    context_->opLimit = stepsLeft_;
+    context_->opLimit = std::max(1UL, WorkLeftFor(Work::kXPathStep, stepsLeft_));
     const int kept = Libxml2().xmlXPathCompiledEvalToBoolean(expression_.get(), context_.get());
+    ChargeXPathSteps(*context_.get());
     Require(kept >= 0 && context_->opCount < stepsLeft_, NTE_BAD_DATA);
     stepsLeft_ -= context_->opCount;
     return kept == 1;

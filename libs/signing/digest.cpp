@@ -1,5 +1,6 @@
 #include "signing/digest.h"
 
+#include "base/call_budget.h"
 #include "ossl/ossl.h"
 
 namespace Dedidav::Signing {
@@ -35,6 +36,7 @@ Bytes DigestOfPieces(const std::string& oid, const Cms::Content& pieces) {
   const Ossl::DigestContext context(Ossl::Check(EVP_MD_CTX_new()));
   Ossl::Check(EVP_DigestInit(context.get(), algorithm), NTE_BAD_ALGID);
   for (const ByteView piece : pieces) {
+    ChargeWork(Work::kByteHashed, piece.size());
     Ossl::Check(EVP_DigestUpdate(context.get(), piece.data(), piece.size()));
   }
   Bytes value(EVP_MD_get_size(algorithm));

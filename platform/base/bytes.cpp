@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 namespace Dedidav {
 namespace {
@@ -121,6 +122,31 @@ Bytes FromBase64(std::string_view text) {
     }
   }
   for (int bits = 6 * digits; bits >= 8; bits -= 8) *out++ = BYTE(group >> (bits - 8));
+  bytes.resize(out - bytes.data());
+  return bytes;
+}
+
+std::optional<Bytes> FromBase64Text(std::string_view text, std::string_view spaces) {
+  Bytes bytes(text.size() / 4 * 3 + 2);
+  BYTE* out = bytes.data();
+  std::string group;
+  const auto endGroup = [&] {
+    out = std::ranges::copy(FromBase64(group), out).out;
+    return std::exchange(group, {}).size() != 1;
+  };
+  while (true) {
+    if (group.empty()) out = DecodeBase64Groups(text, out);
+    if (text.empty()) break;
+    const char next = text.front();
+    text.remove_prefix(1);
+    if (IsBase64Digit(next)) {
+      group += next;
+      if (group.size() == 4) endGroup();
+    } else if (next == '=' ? !endGroup() : spaces.find(next) == spaces.npos) {
+      return std::nullopt;
+    }
+  }
+  if (!endGroup()) return std::nullopt;
   bytes.resize(out - bytes.data());
   return bytes;
 }

@@ -106,6 +106,12 @@ std::string ToBase64(ByteView bytes, std::size_t lineLength = 0);
 // The lenient decoding: skips whatever is not a digit of the alphabet, padding included.
 Bytes FromBase64(std::string_view text);
 
+// The strict decoding. White space, the characters of `spaces`, may stand anywhere; padding may be
+// missing at the end, and may stand inside, where encoded pieces were joined. Nothing when any
+// other character stands in the text, or when a group ends after one digit, whose six bits make no
+// byte.
+std::optional<Bytes> FromBase64Text(std::string_view text, std::string_view spaces);
+
 // Takes groups of four digits off the front of `text` as long as there are any, and returns the end
 // of the bytes that it wrote for them.
 BYTE* DecodeBase64Groups(std::string_view& text, BYTE* out);

@@ -1,5 +1,6 @@
 #include "base/der.h"
 
+#include "base/call_budget.h"
 #include "base/file_time.h"
 #include "base/text.h"
 
@@ -19,24 +20,18 @@ constexpr std::size_t kMaxOidSize = 1024;
 // linear time.
 constexpr std::size_t kMaxArcSize = 24;
 
-Element ParseElement(ByteView input, int depth) {
-  Require(depth < kMaxNesting, CRYPT_E_ASN1_CORRUPT);
-  const std::optional<Header> header = ParseHeader(input);
-  Require(header.has_value(), CRYPT_E_ASN1_EOD);
-  const ByteView body = input.subspan(header->size);
-  if (const std::optional<std::size_t> length = header->length) {
-    Require(*length <= body.size(), CRYPT_E_ASN1_EOD);
-    return {header->tag, body.first(*length), input.first(header->size + *length)};
-  }
-  for (std::size_t length = 0;;) {
-    const Element inner = ParseElement(body.subspan(length), depth + 1);
-    if (inner.tag == kEndOfContents) {
-      Require(inner.encoded.size() == kEndOfContentsSize, CRYPT_E_ASN1_CORRUPT);
-      return {header->tag, body.first(length),
-              input.first(header->size + length + kEndOfContentsSize)};
-    }
-    length += inner.encoded.size();
-  }
+// What reading one element costs beyond its header, in DER bytes: its views, and the copies that
+// the walkers above make of them. Its content is charged by whoever reads that.
+constexpr std::size_t kElementCost = 16;
+
+Element ParseElement(ByteView input) {
+  ElementWalk walk;
+  const std::optional<std::size_t> size = walk.SizeIn(input);
+  Require(size.has_value(), CRYPT_E_ASN1_EOD);
+  const Header header = *walk.HeaderIn(input);
+  const std::size_t length =
+      header.length ? *header.length : *size - header.size - kEndOfContentsSize;
+  return {header.tag, input.subspan(header.size, length), input.first(*size)};
 }
 
 void AppendOctets(const Element& element, int depth, Bytes& out) {
@@ -140,10 +135,41 @@ std::optional<Header> ParseHeader(ByteView input) {
   return Header{tag, 2 + count, length};
 }
 
+std::optional<Header> ElementWalk::HeaderIn(ByteView input) {
+  if (!header_) header_ = ParseHeader(input);
+  return header_;
+}
+
+std::optional<std::size_t> ElementWalk::SizeIn(ByteView input) {
+  while (!done_) {
+    Require(open_ < kMaxNesting, CRYPT_E_ASN1_CORRUPT);
+    const std::optional<Header> header =
+        at_ == 0 ? HeaderIn(input) : ParseHeader(input.subspan(at_));
+    if (!header) return std::nullopt;
+    const std::size_t content = at_ + header->size;
+    if (!header->length) {
+      ChargeWork(Work::kDerByte, header->size + kElementCost);
+      ++open_;
+      at_ = content;
+      continue;
+    }
+    if (input.size() - content < *header->length) return std::nullopt;
+    const std::size_t end = content + *header->length;
+    ChargeWork(Work::kDerByte, header->size + kElementCost);
+    if (open_ > 0 && header->tag == kEndOfContents) {
+      Require(end - at_ == kEndOfContentsSize, CRYPT_E_ASN1_CORRUPT);
+      --open_;
+    }
+    at_ = end;
+    done_ = open_ == 0;
+  }
+  return at_;
+}
+
 void Reader::ExpectEnd() const { Require(AtEnd(), CRYPT_E_ASN1_CORRUPT); }
 
 Element Reader::Read() {
-  const Element element = ParseElement(rest_, 0);
+  const Element element = ParseElement(rest_);
   rest_ = rest_.subspan(element.encoded.size());
   return element;
 }

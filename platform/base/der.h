@@ -61,6 +61,26 @@ struct Header {
 // Nothing when `input` ends inside the header.
 std::optional<Header> ParseHeader(ByteView input);
 
+// Finds where one element ends, with the elements that its indefinite lengths hold, as its bytes
+// come. Each call is given what has come of the element, from its first byte, and goes on from
+// where the last one stopped, so that the walk costs what the element holds however small the
+// pieces are in which it comes. It walks without recursion. Inside an indefinite length, a tag of
+// 0 is its end-of-contents, and an element inside `kMaxNesting` of them is refused as corrupt.
+class ElementWalk {
+ public:
+  // Nothing while the element's tag and length octets have not all come.
+  std::optional<Header> HeaderIn(ByteView input);
+
+  // Of the whole element; nothing while it has not all come.
+  std::optional<std::size_t> SizeIn(ByteView input);
+
+ private:
+  std::optional<Header> header_;
+  std::size_t at_ = 0;  // where the next header starts
+  int open_ = 0;        // indefinite lengths entered and not yet ended
+  bool done_ = false;
+};
+
 // Both views point into the reader's input.
 struct Element {
   Tag tag;

@@ -3,25 +3,18 @@
 // The browser's thread is frozen while a call waits, so however many servers a message or a page
 // names, the waits of one call add up to at most kNetworkTimePerCall. What comes after that is not
 // asked for at all. Only the waits count: a call that spends a minute on a PIN dialog still has
-// its whole budget for the servers it asks afterwards.
+// its whole budget for the servers it asks afterwards. The budget is opened by the call's
+// CallBudget (call_budget.h), with its work.
 #pragma once
 
 #include <chrono>
 #include <optional>
 
+#include "base/call_budget.h"
+
 namespace Dedidav {
 
 constexpr std::chrono::seconds kNetworkTimePerCall{60};
-
-// Opens the budget of this thread's call, unless one is open already: a call that the browser
-// makes while another waits for it shares that one's budget.
-class NetworkCall {
- public:
-  NetworkCall();
-  ~NetworkCall();
-  NetworkCall(const NetworkCall&) = delete;
-  NetworkCall& operator=(const NetworkCall&) = delete;
-};
 
 // Charges the open call, if any, for the time from its construction to its destruction: one
 // exchange with a server.

@@ -96,8 +96,13 @@ Bytes Join(const Content& content) {
 //   certificates [0] IMPLICIT SET OF CertificateChoices OPTIONAL,
 //   crls [1] IMPLICIT SET OF RevocationInfoChoice OPTIONAL,
 //   signerInfos SET OF SignerInfo }
+//
+// Nothing may follow the ContentInfo, which ends, if its length is indefinite, with its
+// end-of-contents octets.
 SignedData ParseSignedData(ByteView message) {
-  Der::Reader contentInfo = Der::Reader(message).Enter();
+  Der::Reader whole(message);
+  Der::Reader contentInfo = whole.Enter();
+  whole.ExpectEnd();
   Require(contentInfo.ReadOid() == kSignedDataOid, CRYPT_E_INVALID_MSG_TYPE);
   Der::Reader fields = contentInfo.Enter(kContentTag).Enter();
   contentInfo.ExpectEnd();

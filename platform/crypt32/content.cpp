@@ -45,10 +45,19 @@ std::tuple<TimePoint, Bytes> EditionOf(const CRL_INFO& crl) {
   return {FromFileTime(crl.ThisUpdate), ToBytes(ExtensionValue(crl, kCrlNumber))};
 }
 
+// Nothing may follow the outer element: bytes after it would be neither kept nor checked, and the
+// caller would not learn that part of what it gave was dropped.
+Bytes WholeSequence(ByteView encoded) {
+  Der::Reader reader(encoded);
+  const ByteView sequence = reader.Read(Der::kSequence).encoded;
+  reader.ExpectEnd();
+  return ToBytes(sequence);
+}
+
 }  // namespace
 
 Content::Content(ContentKind kind, ByteView encoded)
-    : kind_(kind), encoded_(ToBytes(Der::Reader(encoded).Read(Der::kSequence).encoded)) {
+    : kind_(kind), encoded_(WholeSequence(encoded)) {
   thumbprint_ = Ossl::Digest(EVP_sha1(), encoded_);
   if (kind == ContentKind::kCertificate) {
     certificateInfo_ = ReadRecord(encoded_, DecodeCertificateInfo);

@@ -15,7 +15,8 @@ enum class ContentKind { kCertificate, kCrl };
 
 class Content {
  public:
-  // Takes the first element of `encoded`. Malformed input throws a CRYPT_E_ASN1 code.
+  // `encoded` is one whole element. Malformed input, and bytes after the element, throw a
+  // CRYPT_E_ASN1 code.
   Content(ContentKind kind, ByteView encoded);
 
   ContentKind kind() const { return kind_; }

@@ -3,7 +3,8 @@
 #include <limits>
 
 #include "base/crypt_handles.h"
-#include "crypt32/enveloped_message.h"
+#include "crypt32/enveloped_decoder.h"
+#include "crypt32/enveloped_encoder.h"
 
 using namespace Dedidav;
 using namespace Dedidav::Platform;

@@ -3,7 +3,8 @@
 #include <gost_provider.h>
 
 #include "base/der.h"
-#include "crypt32/enveloped_message.h"
+#include "crypt32/enveloped_decoder.h"
+#include "crypt32/enveloped_encoder.h"
 #include "crypt32/signed_message.h"
 
 namespace Dedidav::Platform {

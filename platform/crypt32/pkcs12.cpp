@@ -299,7 +299,7 @@ class PfxReader {
 }  // namespace
 
 PfxContents ReadPfx(ByteView pfx, WStringView password) {
-  const Pfx parsed = Ossl::Parse<Pfx>(d2i_PKCS12, pfx);
+  const Pfx parsed = Ossl::ParseWhole<Pfx>(d2i_PKCS12, pfx);
   LoadLegacyCiphers();
   return PfxReader(password).Read(parsed.get());
 }

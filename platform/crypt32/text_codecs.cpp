@@ -114,31 +114,7 @@ void BinaryToString(const BYTE* data, DWORD size, DWORD flags, Char* out, DWORD*
   *length = Size(text);
 }
 
-// Padding may be missing at the end, and may stand inside, where encoded pieces were joined.
-std::optional<Bytes> ReadBase64(std::string_view text) {
-  Bytes bytes(text.size() / 4 * 3 + 2);
-  BYTE* out = bytes.data();
-  std::string group;
-  const auto endGroup = [&] {
-    out = std::ranges::copy(FromBase64(group), out).out;
-    return std::exchange(group, {}).size() != 1;
-  };
-  while (true) {
-    if (group.empty()) out = DecodeBase64Groups(text, out);
-    if (text.empty()) break;
-    const char next = text.front();
-    text.remove_prefix(1);
-    if (IsBase64Digit(next)) {
-      group += next;
-      if (group.size() == 4) endGroup();
-    } else if (next == '=' ? !endGroup() : !IsSpace(next)) {
-      return std::nullopt;
-    }
-  }
-  if (!endGroup()) return std::nullopt;
-  bytes.resize(out - bytes.data());
-  return bytes;
-}
+std::optional<Bytes> ReadBase64(std::string_view text) { return FromBase64Text(text, kSpaces); }
 
 // Any label will do, and any text may stand around the armour.
 std::optional<Bytes> ReadArmoured(std::string_view text) {

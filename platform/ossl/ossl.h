@@ -17,6 +17,7 @@
 #include <string>
 
 #include "base/bytes.h"
+#include "base/call_budget.h"
 
 namespace Dedidav::Ossl {
 
@@ -65,8 +66,19 @@ using Object = Owned<ASN1_OBJECT, ASN1_OBJECT_free>;
 template <class Holder, class Parser>
 Holder Parse(Parser parse, ByteView der, HRESULT otherwise = CRYPT_E_ASN1_BADTAG) {
   Start();
+  ChargeWork(Work::kDerByte, der.size());
   const BYTE* next = der.data();
   return Holder(Check(parse(nullptr, &next, static_cast<long>(der.size())), otherwise));
+}
+
+// As Parse, and bytes after the element are refused with `otherwise` as well.
+template <class Holder, class Parser>
+Holder ParseWhole(Parser parse, ByteView der, HRESULT otherwise = CRYPT_E_ASN1_BADTAG) {
+  Start();
+  const BYTE* next = der.data();
+  Holder parsed(Check(parse(nullptr, &next, static_cast<long>(der.size())), otherwise));
+  Require(next == der.data() + der.size(), otherwise);
+  return parsed;
 }
 
 // Serialize(i2d_X509, certificate.get())

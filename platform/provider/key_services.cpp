@@ -5,6 +5,7 @@
 #include "provider/handles.h"
 #include "provider/software/container_key.h"
 #include "provider/software/key_agreement.h"
+#include "provider/software/key_transport.h"
 #include "provider/software/pin_dialogs.h"
 #include "provider/software/public_key.h"
 #include "provider/software/reader.h"
@@ -75,6 +76,11 @@ SecretBytes UnwrapAgreedKey(HCRYPTPROV provider, DWORD keySpec, ByteView origina
   const std::unique_ptr<Key> key = context->ImportKey(blob, agreed.get(), 0);
   const ByteView material = dynamic_cast<const SymmetricKey&>(*key).material();
   return {material.begin(), material.end()};
+}
+
+SecretBytes UnwrapTransportedKey(HCRYPTPROV provider, DWORD keySpec, ByteView encryptedKey,
+                                 std::size_t size) {
+  return DecryptTransportedKey(PrivateKeyOf(provider, keySpec).get(), encryptedKey, size);
 }
 
 bool IsContextOpen(HCRYPTPROV provider) { return ContextHandles().Find(provider) != nullptr; }

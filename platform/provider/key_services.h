@@ -34,6 +34,13 @@ std::shared_ptr<EVP_PKEY> PrivateKeyOf(HCRYPTPROV provider, DWORD keySpec);
 SecretBytes UnwrapAgreedKey(HCRYPTPROV provider, DWORD keySpec, ByteView originatorKeyInfo,
                             ALG_ID wrapping, ByteView wrapped);
 
+// The content key of a recipient of key transport with rsaEncryption: `size` bytes, the key length
+// of the content's cipher, whatever `encryptedKey` holds. A bad block gives a key of its own, the
+// same each time, so that it fails the content as a wrong key does and tells nothing of its
+// padding. NTE_BAD_DATA where the key pair is not RSA.
+SecretBytes UnwrapTransportedKey(HCRYPTPROV provider, DWORD keySpec, ByteView encryptedKey,
+                                 std::size_t size);
+
 // Whether the handle has not been released yet.
 bool IsContextOpen(HCRYPTPROV provider);
 

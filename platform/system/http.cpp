@@ -187,6 +187,7 @@ Bytes Exchange(std::string_view method, const std::string& address, HttpLimits l
   if (isCut) limits.time = *left;
   Require(limits.time.count() > 0, HRESULT_FROM_WIN32(ERROR_TIMEOUT));
 
+  ChargeWork(Work::kRequest);
   Request request(address, limits);
   prepare(request);
   Bytes reply;
@@ -200,6 +201,7 @@ Bytes Exchange(std::string_view method, const std::string& address, HttpLimits l
     failed.Keep(key, result);
   }
   CheckHr(result);
+  CreditRead(reply.size());  // what the call fetched is what it read
   return reply;
 }
 

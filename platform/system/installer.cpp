@@ -23,8 +23,7 @@ constexpr LPCWSTR kVersionString = WIDE("VersionString");
 
 std::optional<std::vector<RegistryValue>> FindRecord(LPCWSTR kind, LPCWSTR code) {
   Require(code != nullptr, ERROR_INVALID_PARAMETER);
-  const RegistryFile file{ProfileFolder(Scope::kMachine)};
-  return file.ValuesOf(WString(kInstallerKey) + kind + code);
+  return CurrentRegistryFile(Scope::kMachine)->ValuesOf(WString(kInstallerKey) + kind + code);
 }
 
 std::vector<RegistryValue> ReadRecord(LPCWSTR kind, LPCWSTR code, LONG whenUnknown) {

@@ -47,6 +47,7 @@ constexpr Message kMessages[] = {
     {ERROR_NO_MORE_ITEMS, "There are no more items."},
     {ERROR_MR_MID_NOT_FOUND, "There is no message text for the code."},
     {ERROR_ARITHMETIC_OVERFLOW, "A size or number is too large."},
+    {ERROR_STACK_OVERFLOW, "The calls are nested too deeply."},
     {ERROR_INVALID_FLAGS, "The flags are invalid."},
     {ERROR_FILE_INVALID, "The stored value has the wrong type or size."},
     {ERROR_NO_UNICODE_TRANSLATION, "The text is not valid in its character encoding."},

@@ -56,7 +56,7 @@ void Update(KeyTag& key, Change&& change) {
 }
 
 bool ReadValues(KeyTag& key) {
-  auto values = RegistryFile(ProfileFolder(key.scope)).ValuesOf(key.path);
+  auto values = CurrentRegistryFile(key.scope)->ValuesOf(key.path);
   if (values) key.values = std::move(*values);
   return values.has_value();
 }

@@ -1,6 +1,9 @@
 #include "system/registry_file.h"
 
+#include <array>
 #include <cctype>
+#include <chrono>
+#include <mutex>
 #include <set>
 
 #include "system/registry_syntax.h"
@@ -34,10 +37,28 @@ std::optional<std::string> ParseHeading(std::string_view line, std::string_view 
   return section;
 }
 
+// Each object that a page makes asks for policies and settings, so what a file held is kept, and
+// the file is read again only when its version differs. A version is trusted only once the file
+// is older than the step of a file system's clock, which is a second on some: until then a
+// change in place of the same size could keep all of it, and the file is read at every open.
+constexpr std::chrono::seconds kFileClockStep(2);
+
+bool IsSettled(const std::optional<FileVersion>& version) {
+  if (!version) return true;
+  const auto changed = std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(
+          std::chrono::seconds((*version)[2]) + std::chrono::nanoseconds((*version)[3])));
+  return std::chrono::system_clock::now() - changed > kFileClockStep;
+}
+
 }  // namespace
 
+std::string_view RegistryFileName(Scope scope) {
+  return scope == Scope::kUser ? "user.reg" : "machine.reg";
+}
+
 RegistryFile::RegistryFile(const ProfileFolder& folder)
-    : fileName_(folder.scope() == Scope::kUser ? "user.reg" : "machine.reg"),
+    : fileName_(RegistryFileName(folder.scope())),
       root_(folder.scope() == Scope::kUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE") {
   if (const auto content = folder.Read(fileName_)) {
     hasUtf8Mark_ = AsText(*content).starts_with(kUtf8Mark);
@@ -119,6 +140,31 @@ void RegistryFile::Save(const LockedFolder& folder) const {
   std::string text(hasUtf8Mark_ ? kUtf8Mark : "");
   for (const Entry& entry : entries_) text += entry.text + "\n";
   folder.Write(fileName_, AsBytes(text), Readers::kEveryone);
+}
+
+std::shared_ptr<const RegistryFile> CurrentRegistryFile(Scope scope) {
+  struct Parsed {
+    std::string folder;
+    std::optional<FileVersion> version;
+    std::shared_ptr<const RegistryFile> file;
+  };
+  static std::mutex mutex;
+  static std::array<Parsed, 2> parsed;  // the user's and the machine's
+  Parsed& kept = parsed[scope == Scope::kUser ? 0 : 1];
+
+  const ProfileFolder folder(scope);
+  const std::optional<FileVersion> version = folder.VersionOf(RegistryFileName(scope));
+  {
+    const std::lock_guard lock(mutex);
+    if (kept.file && kept.folder == folder.path() && kept.version == version) return kept.file;
+  }
+  // Read without the lock: tracing the damage that it finds opens keys itself.
+  auto file = std::make_shared<const RegistryFile>(folder);
+  if (IsSettled(version)) {
+    const std::lock_guard lock(mutex);
+    kept = {folder.path(), version, file};
+  }
+  return file;
 }
 
 const RegistryValue* FindValue(const std::vector<RegistryValue>& values, WStringView name) {

@@ -1,6 +1,7 @@
 // user.reg and machine.reg, the two files that hold the registry.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,12 @@ class RegistryFile {
   std::vector<Entry> entries_;
   bool hasUtf8Mark_ = false;  // kept when the file is written
 };
+
+std::string_view RegistryFileName(Scope scope);
+
+// The file as it stands, read anew only when it has changed since it was last read: for reading
+// alone. A change goes through a file read under the folder's lock.
+std::shared_ptr<const RegistryFile> CurrentRegistryFile(Scope scope);
 
 // Null when there is no value of that name, in any letter case.
 const RegistryValue* FindValue(const std::vector<RegistryValue>& values, WStringView name);

@@ -27,30 +27,10 @@ constexpr ContentCipher kContentCiphers[] = {
 
 }  // namespace
 
-HRESULT CPPCadesNVAlgorithmObject::get_Name(int* name) const {
-  *name = name_;
-  return S_OK;
-}
-
-HRESULT CPPCadesNVAlgorithmObject::put_Name(int name) {
-  name_ = name;
-  return S_OK;
-}
-
-HRESULT CPPCadesNVAlgorithmObject::get_KeyLength(int* keyLength) const {
-  *keyLength = keyLength_;
-  return S_OK;
-}
-
-HRESULT CPPCadesNVAlgorithmObject::put_KeyLength(int keyLength) {
-  keyLength_ = keyLength;
-  return S_OK;
-}
-
 const char* EncryptionAlgorithmToOid(const CPPCadesNVAlgorithmObject& algorithm) {
   const auto* const cipher =
-      std::ranges::find(kContentCiphers, algorithm.name(), &ContentCipher::name);
-  Require(cipher != std::end(kContentCiphers) && algorithm.keyLength() == kOnlyKeyLength,
+      std::ranges::find(kContentCiphers, algorithm.name, &ContentCipher::name);
+  Require(cipher != std::end(kContentCiphers) && algorithm.keyLength == kOnlyKeyLength,
           E_INVALIDARG);
   return cipher->oid;
 }

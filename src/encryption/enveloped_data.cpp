@@ -2,6 +2,7 @@
 
 #include <gost_provider.h>
 
+#include "base/call_budget.h"
 #include "base/crypt_calls.h"
 #include "messages/strict_mode.h"
 
@@ -97,6 +98,7 @@ HRESULT CPPCadesNVEnvelopedDataObject::put_ContentEncoding(ContentEncoding encod
 HRESULT CPPCadesNVEnvelopedDataObject::Encrypt(EncodingType encoding, std::string* message) {
   return Guard([&] {
     Require(IsKnown(encoding), E_INVALIDARG);
+    CreditRead(content_.bytes.size());  // the content that an earlier call gave is read by this one
     encryptProvider_ = AcquireVerifyContext(PROV_GOST_2012_256);
     CadesUtils::CheckProvType(encryptProvider_.get());
     std::vector<PCCERT_CONTEXT> recipients = RecipientContexts(*recipients_);
@@ -238,14 +240,20 @@ void CPPCadesNVEnvelopedDataObject::DecryptPending(bool final, std::string* out)
     Throw(failure);
   }
   if (!keyFound_) {
-    HRESULT control = S_OK;
-    const HRESULT found = Guard([&] { keyFound_ = FindDecryptKey(&control); });
-    if (found != S_OK) {
+    Bytes record;  // of the recipient, to which the control points
+    std::optional<DecryptControl> control;
+    try {
+      control = FindDecryptControl(record);
+    } catch (...) {
+      const HRESULT failure = CurrentExceptionResult();  // before the end can change the last error
       endStream();
-      Throw(found);
+      Throw(failure);
     }
     // A key that fails to decrypt leaves the stream open: the next piece looks for one again.
-    if (control != S_OK) Throw(control);
+    if (control) {
+      Check(CryptMsgControl(streamMessage_.get(), 0, control->type, control->parameters()));
+      keyFound_ = true;
+    }
     Require(keyFound_ || !final, kInvalidState);
   }
   if (final) StreamReset();
@@ -253,16 +261,16 @@ void CPPCadesNVEnvelopedDataObject::DecryptPending(bool final, std::string* out)
   streamOutput_.clear();
 }
 
-// False while the message has not told its recipients yet, or when the key that it found failed
-// to decrypt: then `control` holds the failure. Recipients of key transport and of key agreement
-// with an originator's key are looked for in the user's "My" store; the platform's messages open
-// no other kind.
-bool CPPCadesNVEnvelopedDataObject::FindDecryptKey(HRESULT* control) {
+// Nothing while the message has not told its recipients yet. Recipients of key transport and of
+// key agreement with an originator's key are looked for in the user's "My" store; the platform's
+// messages open no other kind.
+std::optional<CPPCadesNVEnvelopedDataObject::DecryptControl>
+CPPCadesNVEnvelopedDataObject::FindDecryptControl(Bytes& record) {
   DWORD count = 0;
   DWORD size = sizeof count;
   if (!CryptMsgGetParam(streamMessage_.get(), CMSG_CMS_RECIPIENT_COUNT_PARAM, 0, &count, &size)) {
     Require(LastErrorIs(CRYPT_E_STREAM_MSG_NOT_READY), kInvalidState);
-    return false;
+    return std::nullopt;
   }
   Require(count != 0, CRYPT_E_RECIPIENT_NOT_FOUND);
   if (!personalStore_) {
@@ -270,15 +278,16 @@ bool CPPCadesNVEnvelopedDataObject::FindDecryptKey(HRESULT* control) {
         WIDE("My"), CERT_SYSTEM_STORE_CURRENT_USER | CERT_STORE_READONLY_FLAG);
   }
 
-  Bytes buffer;
   for (DWORD index = 0; index < count; ++index) {
     const auto info = GetMessageRecord<CMSG_CMS_RECIPIENT_INFO>(
-        streamMessage_.get(), CMSG_CMS_RECIPIENT_INFO_PARAM, index, buffer);
+        streamMessage_.get(), CMSG_CMS_RECIPIENT_INFO_PARAM, index, record);
+    DecryptControl control;
     if (info.dwRecipientChoice == CMSG_KEY_TRANS_RECIPIENT && info.pKeyTrans != nullptr) {
       if (!TakeRecipientKey(info.pKeyTrans->RecipientId)) continue;
-      CMSG_CTRL_KEY_TRANS_DECRYPT_PARA decrypt{sizeof decrypt, decryptProvider_.get(),
-                                               decryptKeySpec_, info.pKeyTrans, index};
-      return IssueDecryptControl(CMSG_CTRL_KEY_TRANS_DECRYPT, &decrypt, control);
+      control.type = CMSG_CTRL_KEY_TRANS_DECRYPT;
+      control.transport = {sizeof control.transport, decryptProvider_.get(), decryptKeySpec_,
+                           info.pKeyTrans, index};
+      return control;
     }
     CMSG_KEY_AGREE_RECIPIENT_INFO* const agree = info.pKeyAgree;
     if (info.dwRecipientChoice != CMSG_KEY_AGREE_RECIPIENT || agree == nullptr ||
@@ -287,7 +296,8 @@ bool CPPCadesNVEnvelopedDataObject::FindDecryptKey(HRESULT* control) {
     }
     for (DWORD key = 0; key < agree->cRecipientEncryptedKeys; ++key) {
       if (!TakeRecipientKey(agree->rgpRecipientEncryptedKeys[key]->RecipientId)) continue;
-      CMSG_CTRL_KEY_AGREE_DECRYPT_PARA decrypt{};
+      control.type = CMSG_CTRL_KEY_AGREE_DECRYPT;
+      CMSG_CTRL_KEY_AGREE_DECRYPT_PARA& decrypt = control.agreement;
       decrypt.cbSize = sizeof decrypt;
       decrypt.hCryptProv = decryptProvider_.get();
       decrypt.dwKeySpec = decryptKeySpec_;
@@ -295,17 +305,10 @@ bool CPPCadesNVEnvelopedDataObject::FindDecryptKey(HRESULT* control) {
       decrypt.dwRecipientIndex = index;
       decrypt.dwRecipientEncryptedKeyIndex = key;
       decrypt.OriginatorPublicKey = agree->OriginatorPublicKeyInfo.PublicKey;
-      return IssueDecryptControl(CMSG_CTRL_KEY_AGREE_DECRYPT, &decrypt, control);
+      return control;
     }
   }
   Throw(CRYPT_E_NO_DECRYPT_CERT);
-}
-
-bool CPPCadesNVEnvelopedDataObject::IssueDecryptControl(DWORD type, const void* parameters,
-                                                        HRESULT* control) {
-  if (CryptMsgControl(streamMessage_.get(), 0, type, parameters)) return true;
-  *control = LastErrorResult();
-  return false;
 }
 
 // Takes the certificate and the key of a recipient that the personal store holds, named by issuer
@@ -316,12 +319,13 @@ bool CPPCadesNVEnvelopedDataObject::TakeRecipientKey(const CERT_ID& id) {
   if (!certificate) return false;
   DWORD keySpec = 0;
   CCryptProv provider;
-  const HRESULT acquired = Guard([&] {
+  try {
     provider =
         AcquireCertificatePrivateKey(certificate.get(), CRYPT_ACQUIRE_USE_PROV_INFO_FLAG, &keySpec);
     CadesUtils::CheckProvType(provider.get());
-  });
-  if (acquired != S_OK) return false;
+  } catch (...) {
+    return false;  // passed over, as a certificate without a key is
+  }
   recipientCertificate_ = std::move(certificate);
   decryptProvider_ = std::move(provider);
   decryptKeySpec_ = keySpec;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,10 +41,21 @@ class CPPCadesNVEnvelopedDataObject {
  private:
   enum class Streaming { kNone, kEncrypting, kDecrypting };
 
+  // The CryptMsgControl that decrypts a stream with the key of one recipient.
+  struct DecryptControl {
+    DWORD type = 0;
+    CMSG_CTRL_KEY_TRANS_DECRYPT_PARA transport{};
+    CMSG_CTRL_KEY_AGREE_DECRYPT_PARA agreement{};
+
+    const void* parameters() const {
+      return type == CMSG_CTRL_KEY_TRANS_DECRYPT ? static_cast<const void*>(&transport)
+                                                 : &agreement;
+    }
+  };
+
   void StartEncryption();
   void DecryptPending(bool final, std::string* out);
-  bool FindDecryptKey(HRESULT* control);
-  bool IssueDecryptControl(DWORD type, const void* parameters, HRESULT* control);
+  std::optional<DecryptControl> FindDecryptControl(Bytes& record);
   bool TakeRecipientKey(const CERT_ID& id);
   void StreamReset();
 

@@ -42,7 +42,7 @@ HRESULT CPPEnrollX509Enrollment::InitializeFromRequest(
 HRESULT CPPEnrollX509Enrollment::CreateRequest(DWORD encoding, std::string* text) {
   return Guard([&] {
     Require(request_ != nullptr, OLE_E_BLANK);
-    std::string encoded = request_->Encode(encoding, dialogs_);
+    std::string encoded = request_->Encode(encoding, dialogs);
     requestCreated_ = true;
     StorePlaceholder();
     *text = std::move(encoded);
@@ -64,7 +64,7 @@ HRESULT CPPEnrollX509Enrollment::InstallResponse(DWORD flags, std::string_view t
     Require(initialized_, OLE_E_BLANK);
     Require((flags & ~ResponseInstaller::kAllFlags) == 0, E_ACCESSDENIED);
     const Bytes response = StringToBlobA(UpToZero(text), encoding);
-    ResponseInstaller(context_, flags, dialogs_.silent, password).Install(response);
+    ResponseInstaller(context_, flags, dialogs.silent, password).Install(response);
   });
 }
 
@@ -78,26 +78,6 @@ HRESULT CPPEnrollX509Enrollment::EditText(WString& field, const WString& text) {
     Require(!requestCreated_, kInvalidState);
     field = text;
   });
-}
-
-HRESULT CPPEnrollX509Enrollment::get_Silent(bool* silent) const {
-  *silent = dialogs_.silent;
-  return S_OK;
-}
-
-HRESULT CPPEnrollX509Enrollment::put_Silent(bool silent) {
-  dialogs_.silent = silent;
-  return S_OK;
-}
-
-HRESULT CPPEnrollX509Enrollment::get_ForceReaderDialog(bool* force) const {
-  *force = dialogs_.forceReaderDialog;
-  return S_OK;
-}
-
-HRESULT CPPEnrollX509Enrollment::put_ForceReaderDialog(bool force) {
-  dialogs_.forceReaderDialog = force;
-  return S_OK;
 }
 
 }  // namespace Dedidav::PKI::Enroll

@@ -27,10 +27,9 @@ class CPPEnrollX509Enrollment {
   HRESULT get_CertificateDescription(WString* text) const { return ReadText(description_, text); }
   HRESULT put_CertificateDescription(const WString& text) { return EditText(description_, text); }
 
-  HRESULT get_Silent(bool* silent) const;
-  HRESULT put_Silent(bool silent);
-  HRESULT get_ForceReaderDialog(bool* force) const;
-  HRESULT put_ForceReaderDialog(bool force);
+  // What the provider may show while the key is made or opened, and while the response is
+  // installed. A page sets these as it likes.
+  ProviderDialogs dialogs;
 
  private:
   HRESULT ReadText(const WString& field, WString* text) const;
@@ -39,7 +38,6 @@ class CPPEnrollX509Enrollment {
 
   bool initialized_ = false;
   bool requestCreated_ = false;
-  ProviderDialogs dialogs_;
   std::shared_ptr<CPPEnrollX509CertificateRequestPkcs10> request_;
   int context_ = kUserContext;
   WString friendlyName_;

@@ -1,7 +1,7 @@
 #include "enrollment/object_id.h"
 
+#include "base/der.h"
 #include "keys/oid_info.h"
-#include "nvder/nvder.h"
 
 namespace Dedidav::PKI::Enroll {
 namespace {
@@ -53,7 +53,7 @@ HRESULT CPPEnrollObjectId::InitializeFromName(int) {
 HRESULT CPPEnrollObjectId::InitializeFromValue(const std::string& dotted) {
   return Guard([&] {
     CheckNotInitialized();
-    Require(Guard([&] { ASN1::toASN1OBJID(dotted); }) == S_OK, E_INVALIDARG);
+    Require(Guard([&] { Der::Oid(dotted); }) == S_OK, E_INVALIDARG);
     *this = CPPEnrollObjectId(dotted.c_str());
   });
 }
@@ -79,11 +79,23 @@ void CPPEnrollObjectId::CheckNotInitialized() const {
   Require(!info_ && text_.empty(), kAlreadyInitialized);
 }
 
-// The first element is compared with nothing, so it may still be empty when it is added.
+// The first element is compared with nothing, so it may still be empty when it is added; then
+// every later Add fails with CERTSRV_E_PROPERTY_EMPTY until the page sets it. Any other element
+// had its identifier when it came, and an identifier once set stays.
 HRESULT CPPEnrollObjectIds::Add(const ObjectIdPtr& item) {
   return Guard([&] {
-    for (const ObjectIdPtr& held : items_) Require(!held->Is(item->GetValue()), NTE_EXISTS);
-    items_.push_back(item);
+    const auto append = [&] { items_.push_back(item); };
+    if (items_.empty()) {
+      firstIsIndexed_ = !item->IsEmpty();
+      if (!firstIsIndexed_) return append();
+      return oids_.Insert(item->GetValue(), append);
+    }
+    const std::string dotted = item->GetValue();
+    if (!firstIsIndexed_) {
+      oids_.Insert(items_.front()->GetValue(), [] {});
+      firstIsIndexed_ = true;
+    }
+    oids_.Insert(dotted, append);
   });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 
 #include "base/text.h"
 #include "enrollment/conventions.h"
@@ -28,6 +29,7 @@ class CPPEnrollObjectId {
   // The dotted text, as CryptoAPI's records take it. It lives as long as the object.
   LPSTR GetValue() const;
   bool Is(std::string_view dotted) const { return GetValue() == dotted; }
+  bool IsEmpty() const { return !(info_ && info_->pszOID) && text_.empty(); }
 
  private:
   void CheckNotInitialized() const;
@@ -42,26 +44,54 @@ inline ObjectIdPtr MakeObjectId(const char* dotted) {
   return std::make_shared<CPPEnrollObjectId>(dotted);
 }
 
+// The dotted identifiers that a list holds, so that a duplicate is found without a walk through
+// the list: a page may add tens of thousands.
+class OidIndex {
+ public:
+  bool Contains(std::string_view dotted) const { return oids_.contains(std::string(dotted)); }
+
+  // Throws NTE_EXISTS for one that is held already. `append` runs only after the check, and the
+  // identifier is held only when it succeeds.
+  template <class Append>
+  void Insert(std::string_view dotted, Append&& append) {
+    const auto [entry, fresh] = oids_.emplace(dotted);
+    Require(fresh, NTE_EXISTS);
+    try {
+      append();
+    } catch (...) {
+      oids_.erase(entry);
+      throw;
+    }
+  }
+
+ private:
+  std::unordered_set<std::string> oids_;
+};
+
 class CPPEnrollObjectIds : public CPPEnrollCollection<CPPEnrollObjectId> {
  public:
   HRESULT Add(const ObjectIdPtr& item) override;
+
+ private:
+  OidIndex oids_;
+  bool firstIsIndexed_ = false;
 };
 
-// A list of things that have an object identifier, in which no identifier occurs twice.
+// A list of things that have an object identifier, in which no identifier occurs twice. Such an
+// identifier is set when the thing is added, and never changes.
 template <class T>
 class UniqueOidCollection : public CPPEnrollCollection<T> {
  public:
   HRESULT Add(const std::shared_ptr<T>& item) override {
     return Guard([&] {
-      Require(!ContainsOid(item->RequireObjectId().GetValue()), NTE_EXISTS);
-      this->items_.push_back(item);
+      oids_.Insert(item->RequireObjectId().GetValue(), [&] { this->items_.push_back(item); });
     });
   }
 
-  bool ContainsOid(std::string_view dotted) const {
-    return std::ranges::any_of(
-        this->items_, [&](const auto& item) { return item->RequireObjectId().Is(dotted); });
-  }
+  bool ContainsOid(std::string_view dotted) const { return oids_.Contains(dotted); }
+
+ private:
+  OidIndex oids_;
 };
 
 }  // namespace Dedidav::PKI::Enroll

@@ -121,6 +121,8 @@ HRESULT CPPCadesNVPrivateKeyObject::Delete() {
     HCRYPTPROV none = 0;
     Check(CryptAcquireContextW(&none, container.c_str(), link().pwszProvName, link().dwProvType,
                                CRYPT_DELETEKEYSET | CRYPT_SILENT | owner));
+    // The kept handle still holds the deleted keys; without it, every later use finds no container.
+    provider_.reset();
   });
 }
 

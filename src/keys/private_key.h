@@ -38,7 +38,7 @@ class CPPCadesNVPrivateKeyObject {
   HRESULT get_IsDefaultPin(bool* isDefault);
   HRESULT get_CarrierFlags(DWORD* flags);
 
-  // Deletes the whole container.
+  // Deletes the whole container, and lets go of the provider that was kept.
   HRESULT Delete();
 
  private:

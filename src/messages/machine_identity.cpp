@@ -5,7 +5,7 @@
 #include "base/der.h"
 #include "base/file_time.h"
 #include "base/os_name.h"
-#include "nvder/nvder.h"
+#include "base/text.h"
 #include "support/machine.h"
 #include "support/registry.h"
 
@@ -103,7 +103,7 @@ WString BuildDatedMachineInfo() {
 // MachineIdentity ::= SEQUENCE { version ENUMERATED (1), text UTF8String }
 Bytes BuildMachineInfoAttributeValue() {
   return Der::Sequence({Der::Integer(kFormatVersion, Der::kEnumerated),
-                        ASN1::encodeCharString(BuildDatedMachineInfo())});
+                        Der::Encode(Der::kUtf8String, AsBytes(ToNarrow(BuildDatedMachineInfo())))});
 }
 
 }  // namespace Dedidav::PKI::CAdES

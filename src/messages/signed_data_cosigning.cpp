@@ -1,6 +1,7 @@
 // The signed-data object: co-signing and enhancing. Both work on a decoded copy of the held
 // message, which takes its place at the last step.
 
+#include "base/call_budget.h"
 #include "messages/included_certificates.h"
 #include "messages/message_handle.h"
 #include "messages/sign_blocks.h"
@@ -66,6 +67,7 @@ HRESULT CPPCadesNVSignedDataObject::CoSignCades(const SignerPtr& signer, DWORD t
     CheckHasMessage();
     // A verified hash does not stand in for the content here.
     Require(!detached_ || !content_.bytes.empty(), TRUST_E_NOSIGNATURE);
+    CreditRead(content_.bytes.size() + message_.bytes().size());  // what earlier calls gave
     signer->AcquirePrivateKey();
     const CoSignBlock block(*signer, type);
     const CryptMsgHandle working = DecodeForCoSigning();

@@ -1,5 +1,6 @@
 // The signed-data object: signing the content or a hash.
 
+#include "base/call_budget.h"
 #include "messages/hashed_data.h"
 #include "messages/sign_blocks.h"
 #include "messages/signed_data.h"
@@ -31,6 +32,7 @@ HRESULT CPPCadesNVSignedDataObject::SignCades(const SignerPtr& signer, DWORD typ
                                               EncodingType encoding, std::string* message) {
   return Guard([&] {
     Require(IsKnown(encoding), E_INVALIDARG);
+    CreditRead(content_.bytes.size());  // the content that an earlier call gave is read by this one
     signer->AcquirePrivateKey();
     const SignBlock block(*signer, type, std::nullopt, displayFlags_);
     const BYTE* contents[] = {content_.bytes.data()};

@@ -1,8 +1,12 @@
 // The signed-data object: verification.
 
+#include <map>
+
+#include "base/call_budget.h"
 #include "certificates/store.h"
 #include "messages/cades_type.h"
 #include "messages/hashed_data.h"
+#include "messages/message_handle.h"
 #include "messages/signed_data.h"
 
 namespace Dedidav::PKI::CAdES {
@@ -37,6 +41,39 @@ SignerVerifyRecord RecordOf(const CadesVerificationInfoHolder& info) {
   return record;
 }
 
+struct SignerVerdict {
+  SignerVerifyRecord record;
+  DWORD status;
+};
+
+SignerVerdict VerdictOf(const CadesVerificationInfoHolder& info) {
+  return {RecordOf(info), info->status};
+}
+
+// The library judges a signer by its SignerInfo and by what one call gives every signer alike: the
+// message, the content, the type and the additional store. A SignerInfo that the message repeats
+// byte for byte therefore gets the verdict of its first copy, and a message cannot make one call
+// judge the same signature and chain again for each copy. A message of one signer is not decoded
+// here, since its content may be large.
+class SignerVerdicts {
+ public:
+  SignerVerdicts(ByteView message, std::size_t signers) {
+    if (signers > 1) message_ = DecodeMessage(message);
+  }
+
+  template <class Verify>
+  SignerVerdict Of(DWORD index, Verify verify) {
+    if (!message_) return verify();
+    Bytes signer = GetMessageParam(message_.get(), CMSG_ENCODED_SIGNER, index);
+    if (const auto known = verdicts_.find(signer); known != verdicts_.end()) return known->second;
+    return verdicts_.emplace(std::move(signer), verify()).first->second;
+  }
+
+ private:
+  CryptMsgHandle message_;
+  std::map<Bytes, SignerVerdict> verdicts_;
+};
+
 }  // namespace
 
 HRESULT CPPCadesNVSignedDataObject::Verify(ByteView text, bool detached) {
@@ -45,13 +82,16 @@ HRESULT CPPCadesNVSignedDataObject::Verify(ByteView text, bool detached) {
 
 HRESULT CPPCadesNVSignedDataObject::VerifyCades(ByteView text, DWORD type, bool detached) {
   return Guard([&] {
+    CreditRead(content_.bytes.size());  // the content that an earlier call gave is read by this one
     ForgetWhatWasRead();
     const VerifyBlock block(type, *additionalStore_);
     HoldForVerification(text, detached);
+    SignerVerdicts verdicts(message_.bytes(), records_.size());
     for (DWORD i = 0; i < records_.size(); ++i) {
-      const CadesVerificationInfoHolder info = VerifySigner(block.get(), i);
-      records_[i] = RecordOf(info);
-      CheckStatus(info->status);
+      const SignerVerdict verdict =
+          verdicts.Of(i, [&] { return VerdictOf(VerifySigner(block.get(), i)); });
+      records_[i] = verdict.record;
+      CheckStatus(verdict.status);
     }
   });
 }
@@ -67,11 +107,18 @@ HRESULT CPPCadesNVSignedDataObject::VerifyHash(const HashedDataPtr& hashed, Byte
     CRYPT_ALGORITHM_IDENTIFIER algorithm{};
     algorithm.pszObjId = const_cast<LPSTR>(HashAlgorithmToOid(hashed->algorithm()));
     const ByteView held = message_.bytes();
+    SignerVerdicts verdicts(held, records_.size());
     for (DWORD i = 0; i < records_.size(); ++i) {
-      CadesVerificationInfoHolder info;
-      Check(CadesVerifyHash(block.get(), i, held.data(), Size(held), hash.pbData(), hash.cbData(),
-                            &algorithm, info.put()));
-      records_[i] = RecordOf(info);
+      records_[i] =
+          verdicts
+              .Of(i,
+                  [&] {
+                    CadesVerificationInfoHolder info;
+                    Check(CadesVerifyHash(block.get(), i, held.data(), Size(held), hash.pbData(),
+                                          hash.cbData(), &algorithm, info.put()));
+                    return VerdictOf(info);
+                  })
+              .record;
     }
     hashVerified_ = true;
   });

@@ -165,6 +165,7 @@ void CPPCadesNVSignerObject::InitFromMessage(HCRYPTMSG message, DWORD index,
 
 void CPPCadesNVSignerObject::SetTimes(const std::optional<FILETIME>& signingTime,
                                       const std::optional<FILETIME>& signatureTimeStampTime) {
+  fromMessage_ = true;
   signingTime_ = signingTime;
   signatureTimeStampTime_ = signatureTimeStampTime;
 }

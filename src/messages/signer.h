@@ -49,7 +49,7 @@ class CPPCadesNVSignerObject {
   HRESULT get_OCSPResponses(std::shared_ptr<EncodedBlobs>* responses) const;
   HRESULT get_SignatureStatus(std::shared_ptr<CPPCadesSignatureStatusObject>* status) const;
 
-  // Only a signer of a verified message has times.
+  // Only a signer read from a signature has times.
   HRESULT get_SigningTime(CDateTime* time) const;
   HRESULT get_SignatureTimeStampTime(CDateTime* time) const;
 
@@ -80,6 +80,7 @@ class CPPCadesNVSignerObject {
                        const CPPCadesNVCertificatesObject& certificates);
 
   void SetSignatureStatus(bool valid) { status_->put_IsValid(valid); }
+  // Makes it a signer read from a signature, which has these times or none.
   void SetTimes(const std::optional<FILETIME>& signingTime,
                 const std::optional<FILETIME>& signatureTimeStampTime);
 

@@ -3,6 +3,7 @@
 #include "plugin/instance.h"
 #include "plugin/registrations.h"
 #include "script/browser.h"
+#include "script/event_worker.h"
 
 namespace Dedidav {
 namespace {
@@ -52,6 +53,11 @@ NPError InitializeModule(const NPNetscapeFuncs* browser) {
   if (browser->size < sizeof *browser) return NPERR_INVALID_FUNCTABLE_ERROR;
   g_browserFuncs = CopyBrowserFunctions(*browser);
   return Guard(RegisterScriptClasses) == S_OK ? NPERR_NO_ERROR : NPERR_OUT_OF_MEMORY_ERROR;
+}
+
+NPError ShutdownModule() {
+  EventWorker::Instance().Shutdown();
+  return NPERR_NO_ERROR;
 }
 
 }  // namespace Dedidav

@@ -8,4 +8,7 @@ namespace Dedidav {
 NPError FillPluginFunctions(NPPluginFuncs* table);
 NPError InitializeModule(const NPNetscapeFuncs* browser);
 
+// Ends the module's own thread, before the browser unloads the module.
+NPError ShutdownModule();
+
 }  // namespace Dedidav

@@ -20,6 +20,6 @@ NPError NP_Initialize(NPNetscapeFuncs* browser, NPPluginFuncs* table) {
   return error != NPERR_NO_ERROR ? error : Dedidav::FillPluginFunctions(table);
 }
 
-NPError NP_Shutdown() { return NPERR_NO_ERROR; }
+NPError NP_Shutdown() { return Dedidav::ShutdownModule(); }
 }
 #pragma GCC visibility pop

@@ -12,5 +12,5 @@ NPError NP_CALL NP_Initialize(NPNetscapeFuncs* browser) {
   return Dedidav::InitializeModule(browser);
 }
 
-NPError NP_CALL NP_Shutdown() { return NPERR_NO_ERROR; }
+NPError NP_CALL NP_Shutdown() { return Dedidav::ShutdownModule(); }
 }

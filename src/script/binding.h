@@ -1,6 +1,6 @@
 // The typed binding: makes a script member of a C++ function by reading its signature.
 //
-//   Members<HashedDataWrapper>(g_npClassHashedData)
+//   Members<HashedDataWrapper>(table)
 //       .Method<&Hashed::Hash>("Hash")
 //       .Property<&Hashed::get_Algorithm, &Hashed::put_Algorithm>("Algorithm")
 //       .ReadOnly<&Hashed::get_Value>("Value");
@@ -10,6 +10,8 @@
 //    its last parameter is a pointer, that is where it puts the member's result.
 //  - A handler, a member of the wrapper, returns the member's result and throws on failure. It is
 //    written only where a member has rules of its own.
+// A plain value, a public data member that a page reads and writes as it likes, is bound as a
+// field and needs neither.
 //
 // Arguments are counted by CallRules, then converted from left to right. FromScript and ToScript
 // list the types that parameters and results can have.
@@ -41,6 +43,15 @@ constexpr bool kIsA = false;
 template <class T, template <class> class Template>
 constexpr bool kIsA<Template<T>, Template> = true;
 
+// The integer that stands for a number or an enumeration.
+template <class T>
+using IntegerOf = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>,
+                                              std::type_identity<T>>::type;
+
+// A parameter of 32 unsigned bits, such as a DWORD of flags.
+template <class T>
+concept UnsignedWord = sizeof(T) == sizeof(DWORD) && std::is_unsigned_v<IntegerOf<T>>;
+
 template <class T>
 T FromScript(NPP npp, const NPVariant& value) {
   if constexpr (OneOf<T, NPVariant>) {
@@ -53,6 +64,8 @@ T FromScript(NPP npp, const NPVariant& value) {
     return NPVariantToEncodingType(value);
   } else if constexpr (OneOf<T, ContentEncoding>) {
     return NPVariantToContentEncoding(value);
+  } else if constexpr (UnsignedWord<T>) {
+    return static_cast<T>(NPVariantToDword(value));
   } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
     return static_cast<T>(NPVariantToInt(value));
   } else if constexpr (OneOf<T, std::string_view, std::string>) {
@@ -146,6 +159,37 @@ OwnedVariant Run(Wrapper& self, Values&&... values) {
 
 void CheckArgumentCount(Arguments arguments, int parameters, const CallRules& rules);
 
+// The value that `Path` leads to from `object`, one public data member at a time.
+template <auto Member, auto... Path>
+auto& MemberOf(auto& object) {
+  if constexpr (sizeof...(Path) == 0) {
+    return object.*Member;
+  } else {
+    return MemberOf<Path...>(object.*Member);
+  }
+}
+
+template <class Wrapper, auto... Path>
+auto& FieldOf(ScriptableObject& self) {
+  return MemberOf<Path...>(static_cast<Wrapper&>(self).impl());
+}
+
+// The getter and the setter of a plain value, with the conversions of its type.
+template <class Wrapper, auto... Path>
+OwnedVariant GetField(ScriptableObject& self, Arguments arguments, const CallRules& rules) {
+  CheckArgumentCount(arguments, 0, rules);
+  return ToScript(self.npp(), FieldOf<Wrapper, Path...>(self));
+}
+
+template <class Wrapper, auto... Path>
+OwnedVariant SetField(ScriptableObject& self, Arguments arguments, const CallRules& rules) {
+  using Value = std::remove_reference_t<decltype(FieldOf<Wrapper, Path...>(self))>;
+  CheckArgumentCount(arguments, 1, rules);
+  Value value = FromScript<Value>(self.npp(), arguments[0]);
+  FieldOf<Wrapper, Path...>(self) = std::move(value);
+  return {};
+}
+
 // `Parameters` is a tuple of the types that the arguments are read as.
 template <class Wrapper, auto Function,
           class Parameters = typename Signature<decltype(Function)>::Parameters>
@@ -203,6 +247,15 @@ class Members {
   template <auto Setter, class... As>
   Members& WriteOnly(const char* name) {
     return AddProperty(name, nullptr, SetterOf<Setter, As...>());
+  }
+
+  // A property that reads and writes a plain value of the implementation, which has no rule of its
+  // own: `Path` names the public data members that lead to it, as in &Impl::dialogs,
+  // &Dialogs::silent.
+  template <auto... Path>
+  Members& Field(const char* name) {
+    return AddProperty(name, Binding::GetField<Wrapper, Path...>,
+                       Binding::SetField<Wrapper, Path...>);
   }
 
  private:

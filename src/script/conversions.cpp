@@ -54,14 +54,26 @@ DateFields ReadDateObject(NPP npp, NPObject* date) {
   return fields;
 }
 
+// A Double, rounded half away from zero, when it lies between the bounds; NaN lies nowhere.
+double RoundedNumber(const NPVariant& value, double lowest, double highest) {
+  Require(value.type == NPVariantType_Double, E_INVALIDARG);
+  const double number = value.value.doubleValue;
+  const double rounded = std::trunc(number >= 0 ? number + 0.5 : number - 0.5);
+  Require(rounded >= lowest && rounded <= highest, E_INVALIDARG);
+  return rounded;
+}
+
 }  // namespace
 
 int NPVariantToInt(const NPVariant& value) {
   if (value.type == NPVariantType_Int32) return value.value.intValue;
-  Require(value.type == NPVariantType_Double, E_INVALIDARG);
-  const double number = value.value.doubleValue;
-  const double rounded = std::trunc(number >= 0 ? number + 0.5 : number - 0.5);
-  return rounded >= INT32_MIN && rounded <= INT32_MAX ? static_cast<int>(rounded) : INT32_MIN;
+  return static_cast<int>(RoundedNumber(value, INT32_MIN, INT32_MAX));
+}
+
+DWORD NPVariantToDword(const NPVariant& value) {
+  if (value.type == NPVariantType_Int32) return static_cast<DWORD>(value.value.intValue);
+  const double rounded = RoundedNumber(value, INT32_MIN, UINT32_MAX);
+  return rounded < 0 ? static_cast<DWORD>(static_cast<int>(rounded)) : static_cast<DWORD>(rounded);
 }
 
 bool NPVariantToBool(const NPVariant& value) {

@@ -9,8 +9,13 @@
 
 namespace Dedidav {
 
-// Takes a number, rounded half away from zero. One that does not fit gives the lowest integer.
+// Takes a number, rounded half away from zero, that then lies in the 32-bit signed range. NaN, the
+// infinities and every number beyond the range give E_INVALIDARG.
 int NPVariantToInt(const NPVariant& value);
+
+// The same for a 32-bit unsigned parameter, which also takes the numbers from 0x80000000 to
+// 0xFFFFFFFF, as a page writes flags. A negative number stands for its 32 bits, as in C.
+DWORD NPVariantToDword(const NPVariant& value);
 
 // Takes a Bool only.
 bool NPVariantToBool(const NPVariant& value);

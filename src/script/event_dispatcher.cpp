@@ -1,7 +1,7 @@
 #include "script/event_dispatcher.h"
 
 #include "base/text.h"
-#include "script/reader_watcher.h"
+#include "script/event_worker.h"
 
 namespace Dedidav {
 namespace {
@@ -10,6 +10,7 @@ namespace {
 // number instead of a pointer or anything to free. Only the browser's thread uses these.
 std::map<std::uintptr_t, EventDispatcher*> g_dispatchers;
 std::uintptr_t g_lastDispatcherId = 0;
+int g_roundsDelivering = 0;  // of all objects, since a listener may read another store
 
 }  // namespace
 
@@ -29,50 +30,55 @@ EventDispatcher::~EventDispatcher() { Stop(); }
 
 void EventDispatcher::AddListener(EventName event, NPObject* listener) {
   Require(!stopped_, kInvalidState);
-  ObjectRef reference(NPN_RetainObject(listener));
-  const std::lock_guard lock(lock_);
-  if (!watchers_.contains(event)) {
-    const auto watch = event == EventName::kTokenInserted ? &EventDispatcher::WatchReaders
-                                                          : &EventDispatcher::CollectRounds;
-    watchers_.emplace(event, std::jthread(std::bind_front(watch, this)));
+  listeners_.emplace(event, ObjectRef(NPN_RetainObject(listener)));
+  if (event != EventName::kTokenInserted) return;
+  if (!std::exchange(watchesReaders_, true)) {
+    EventWorker::Instance().WatchReaders(id_, owner_.npp(), DeliverTokenInserted);
   }
-  listeners_.emplace(event, std::move(reference));
+  UpdateListening();
 }
 
 void EventDispatcher::RemoveListener(EventName event, NPObject* listener) {
-  std::vector<ObjectRef> removed;
-  const std::lock_guard lock(lock_);
+  std::vector<ObjectRef> removed;  // released last, since releasing may run the page's code
   for (auto [entry, end] = listeners_.equal_range(event); entry != end;) {
     const auto current = entry++;
     if (current->second.get() == listener) {
       removed.push_back(std::move(listeners_.extract(current).mapped()));
     }
   }
+  if (event == EventName::kTokenInserted && watchesReaders_) UpdateListening();
 }
 
-bool EventDispatcher::HasListener(EventName event) {
-  const std::lock_guard lock(lock_);
-  return listeners_.contains(event);
-}
-
-void EventDispatcher::RunRound(EventSource source) {
-  Require(watchers_.contains(EventName::kCertLoaded), kInvalidState);
-  triggers_.Push(std::move(source));
-  const Round round = *rounds_.Pop();
-  CheckHr(round.result);
-  for (const EventArgument& argument : round.events) FireEvent(EventName::kCertLoaded, argument);
+void EventDispatcher::RunRound(const EventSource& source) {
+  Require(!stopped_, kInvalidState);
+  Require(g_roundsDelivering < kDeepestRounds, kRoundsTooDeep);
+  EventRound<EventArgument> round;
+  CheckHr(EventWorker::Instance().Run([&] {
+    return Guard([&] {
+      while (EventArgument argument = source()) round.events.push_back(std::move(argument));
+    });
+  }));
+  ++g_roundsDelivering;
+  const HRESULT delivered = Guard([&] {
+    for (const EventArgument& argument : round.events) FireEvent(EventName::kCertLoaded, argument);
+  });
+  --g_roundsDelivering;
+  CheckHr(delivered);
 }
 
 void EventDispatcher::Stop() {
   stopped_ = true;
   g_dispatchers.erase(id_);
-  watchers_.clear();
+  if (watchesReaders_) EventWorker::Instance().StopWatching(id_);
   const auto released = std::exchange(listeners_, {});
+}
+
+void EventDispatcher::UpdateListening() {
+  EventWorker::Instance().SetListening(id_, HasListener(EventName::kTokenInserted));
 }
 
 // Works on a copy of the list, which a listener may change. The first one that fails ends it.
 void EventDispatcher::FireEvent(EventName event, const EventArgument& argument) {
-  // Only this thread changes the list, so it reads it without the lock.
   std::vector<ObjectRef> listeners;
   for (auto [entry, end] = listeners_.equal_range(event); entry != end; ++entry) {
     listeners.emplace_back(NPN_RetainObject(entry->second.get()));
@@ -93,27 +99,6 @@ void EventDispatcher::DeliverTokenInserted(void* id) {
   EventDispatcher& dispatcher = *found->second;
   const ObjectRef owner(NPN_RetainObject(&dispatcher.owner_));  // a listener may drop the page's
   Guard([&] { dispatcher.FireEvent(EventName::kTokenInserted, {}); });  // nobody to report to
-}
-
-// Ends for good when the readers cannot be listed, or when a change finds nobody listening.
-void EventDispatcher::WatchReaders(const std::stop_token& stop) {
-  Guard([&] {
-    ReaderWatcher readers;
-    while (readers.WaitForReaderChange(stop) && HasListener(EventName::kTokenInserted)) {
-      NPN_PluginThreadAsyncCall(owner_.npp(), DeliverTokenInserted, reinterpret_cast<void*>(id_));
-    }
-  });
-}
-
-// Every trigger gets its answer, so the browser's thread never waits in vain.
-void EventDispatcher::CollectRounds(const std::stop_token& stop) {
-  while (const std::optional<EventSource> source = triggers_.Pop(stop)) {
-    Round round;
-    round.result = Guard([&] {
-      while (EventArgument argument = (*source)()) round.events.push_back(std::move(argument));
-    });
-    rounds_.Push(std::move(round));
-  }
 }
 
 }  // namespace Dedidav

@@ -5,8 +5,6 @@
 
 #include <winscard.h>
 
-#include <stop_token>
-
 #include "support/module.h"
 
 namespace Dedidav {
@@ -19,9 +17,13 @@ class ReaderWatcher {
   ReaderWatcher& operator=(const ReaderWatcher&) = delete;
   ~ReaderWatcher() { ReleaseContext(); }
 
-  // Answers false when it was stopped. Throws when the readers cannot be listed at the start; a
-  // later failure counts as a change, since Windows stops the service with its last reader.
-  bool WaitForReaderChange(const std::stop_token& stop);
+  // Lists the readers, as the start against which a change is seen. Throws when they cannot be
+  // listed.
+  void Start();
+
+  // Lists the readers again. A failure counts as a change, since Windows stops the service with
+  // its last reader.
+  bool Changed();
 
  private:
   // The length of the list of names is all that is compared.
@@ -33,6 +35,7 @@ class ReaderWatcher {
   decltype(&SCardReleaseContext) releaseContext_ = nullptr;
   decltype(&SCardListReadersA) listReaders_ = nullptr;
   SCARDCONTEXT context_ = 0;
+  DWORD startLength_ = 0;
 };
 
 }  // namespace Dedidav

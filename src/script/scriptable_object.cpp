@@ -1,7 +1,7 @@
 #include "script/scriptable_object.h"
 
 #include "base/bytes.h"
-#include "base/network_budget.h"
+#include "base/call_budget.h"
 #include "script/error_path.h"
 
 namespace Dedidav {
@@ -15,13 +15,25 @@ NPObject* Allocate(NPP, NPClass*) { return std::exchange(g_beingPublished, nullp
 
 ScriptableObject* Behind(NPObject* header) { return static_cast<ScriptableObject*>(header); }
 
-// The boundary between the browser and every script object: no exception passes it.
+// What a call reads from its arguments: the text it is given. Objects are read by their own calls.
+void CreditArguments(std::span<const NPVariant> arguments) {
+  for (const NPVariant& argument : arguments) {
+    if (argument.type == NPVariantType_String) CreditRead(argument.value.stringValue.UTF8Length);
+  }
+}
+
+// The boundary between the browser and every script object: no exception passes it. A call that
+// went past its allowance of work fails with that, whatever its operation made of the refusal.
 template <class Operation>
-bool Dispatch(NPObject* header, Operation operation) noexcept {
+bool Dispatch(NPObject* header, Operation operation,
+              std::span<const NPVariant> arguments = {}) noexcept {
   try {
-    const NetworkCall call;
+    const CallBudget call;
+    CreditArguments(arguments);
     SetLastError(ERROR_SUCCESS);  // a failure must not be blamed on an earlier call
-    return operation(*Behind(header));
+    const bool done = operation(*Behind(header));
+    RequireWithinWork();
+    return done;
   } catch (...) {
     return RaiseCurrentException(header);
   }
@@ -29,14 +41,14 @@ bool Dispatch(NPObject* header, Operation operation) noexcept {
 
 // The same for an operation with a result, which stays void unless the operation succeeds.
 template <class Operation>
-bool Dispatch(NPObject* header, NPVariant* result, Operation operation) noexcept {
+bool Dispatch(NPObject* header, NPVariant* result, Operation operation,
+              std::span<const NPVariant> arguments = {}) noexcept {
   *result = {};
-  return Dispatch(header, [&](ScriptableObject& object) {
-    OwnedVariant value;
-    if (!operation(object, value)) return false;
-    *result = value.release();
-    return true;
-  });
+  OwnedVariant value;
+  const bool done = Dispatch(
+      header, [&](ScriptableObject& object) { return operation(object, value); }, arguments);
+  if (done) *result = value.release();
+  return done;
 }
 
 template <bool (ScriptableObject::*Operation)(NPIdentifier)>
@@ -47,16 +59,20 @@ bool NameSlot(NPObject* header, NPIdentifier name) {
 template <bool (ScriptableObject::*Operation)(Arguments, OwnedVariant&)>
 bool CallSlot(NPObject* header, const NPVariant* arguments, std::uint32_t count,
               NPVariant* result) {
-  return Dispatch(header, result, [&](auto& object, OwnedVariant& value) {
-    return (object.*Operation)({arguments, count}, value);
-  });
+  return Dispatch(header, result,
+                  [&](auto& object, OwnedVariant& value) {
+                    return (object.*Operation)({arguments, count}, value);
+                  },
+                  {arguments, count});
 }
 
 bool InvokeSlot(NPObject* header, NPIdentifier name, const NPVariant* arguments,
                 std::uint32_t count, NPVariant* result) {
-  return Dispatch(header, result, [&](auto& object, OwnedVariant& value) {
-    return object.Invoke(name, {arguments, count}, value);
-  });
+  return Dispatch(header, result,
+                  [&](auto& object, OwnedVariant& value) {
+                    return object.Invoke(name, {arguments, count}, value);
+                  },
+                  {arguments, count});
 }
 
 bool GetPropertySlot(NPObject* header, NPIdentifier name, NPVariant* result) {
@@ -66,7 +82,8 @@ bool GetPropertySlot(NPObject* header, NPIdentifier name, NPVariant* result) {
 }
 
 bool SetPropertySlot(NPObject* header, NPIdentifier name, const NPVariant* value) {
-  return Dispatch(header, [&](auto& object) { return object.SetProperty(name, *value); });
+  return Dispatch(header, [&](auto& object) { return object.SetProperty(name, *value); },
+                  {value, 1});
 }
 
 bool EnumerateSlot(NPObject* header, NPIdentifier** array, std::uint32_t* count) {
@@ -82,6 +99,10 @@ bool EnumerateSlot(NPObject* header, NPIdentifier** array, std::uint32_t* count)
 }
 
 }  // namespace
+
+bool ScriptableObject::InvokeDefault(Arguments, OwnedVariant&) { Throw(E_NOTIMPL); }
+
+bool ScriptableObject::Construct(Arguments, OwnedVariant&) { Throw(E_NOTIMPL); }
 
 ScriptableClass::ScriptableClass()
     : NPClass{.structVersion = NP_CLASS_STRUCT_VERSION,

@@ -21,13 +21,16 @@ class ScriptableObject : public NPObject {
   virtual void Invalidate() {}
   virtual bool HasMethod(NPIdentifier) { return false; }
   virtual bool Invoke(NPIdentifier, Arguments, OwnedVariant&) { return false; }
-  virtual bool InvokeDefault(Arguments, OwnedVariant&) { return false; }
+  // A call of the object itself, and `new` on it, are E_NOTIMPL unless the class gives them a
+  // meaning: a browser that is answered false raises a refusal of its own and leaves the last error
+  // naming some earlier call.
+  virtual bool InvokeDefault(Arguments, OwnedVariant&);
   virtual bool HasProperty(NPIdentifier) { return false; }
   virtual bool GetProperty(NPIdentifier, OwnedVariant&) { return false; }
   virtual bool SetProperty(NPIdentifier, const NPVariant&) { return false; }
   virtual bool RemoveProperty(NPIdentifier) { return false; }
   virtual bool Enumerate(std::vector<NPIdentifier>&) { return false; }
-  virtual bool Construct(Arguments, OwnedVariant&) { return false; }
+  virtual bool Construct(Arguments, OwnedVariant&);
 
   NPP npp() const { return npp_; }
 

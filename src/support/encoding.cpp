@@ -12,6 +12,13 @@ bool IsLayoutSpace(char32_t c) { return c == '\r' || c == '\n' || c == '\t' || c
 
 bool IsSpace(char32_t c) { return IsLayoutSpace(c) || c == '\v' || c == '\f'; }
 
+constexpr std::string_view kBase64Spaces = "\r\n\t \v\f";
+
+// A character outside Base64 is refused as CryptStringToBinary refuses it.
+void RequireBase64Text(bool condition) {
+  Require(condition, HRESULT_FROM_WIN32(ERROR_INVALID_DATA));
+}
+
 // "M" starts the Base64 of every DER sequence, "-" every PEM armour.
 bool StartsEncodedText(char32_t c) { return c == 'M' || c == '-'; }
 
@@ -49,18 +56,27 @@ Text BlobToString(ByteView bytes, DWORD flags, Convert convert) {
   });
 }
 
-// What stands between the header and the trailer of a PEM text.
+// What stands between the header and the trailer of a PEM text. Only white space may follow the
+// trailer: a second armour, or words, would otherwise be dropped unseen.
 std::string_view CutArmour(std::string_view text) {
   const std::size_t label = text.find_first_not_of('-');
   const std::size_t data = text.find_first_not_of('-', text.find('-', label));
   const std::size_t trailer = text.find('-', data);
   Require(trailer != text.npos, E_FAIL);
+  const std::size_t trailerLabel = text.find_first_not_of('-', trailer);
+  const std::size_t after = text.find_first_not_of('-', text.find('-', trailerLabel));
+  if (after != text.npos) RequireBase64Text(std::all_of(text.begin() + after, text.end(), IsSpace));
   return text.substr(data, trailer - data);
 }
 
+// Text up to a terminating zero, as a file written by a C program may have.
 Bytes Base64DecodeAnsi(std::string_view text) {
+  text = UpToZero(text);
   while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-  return FromBase64(UpToZero(text.starts_with('-') ? CutArmour(text) : text));
+  std::optional<Bytes> bytes =
+      FromBase64Text(text.starts_with('-') ? CutArmour(text) : text, kBase64Spaces);
+  RequireBase64Text(bytes.has_value());
+  return std::move(*bytes);
 }
 
 Bytes Base64DecodeUtf16LE(ByteView text) { return Base64DecodeAnsi(WideToUtf8(text)); }

@@ -1,5 +1,6 @@
 #include "xml/enveloped_xml.h"
 
+#include "base/call_budget.h"
 #include "nvxml/nvxml.h"
 
 namespace Dedidav::PKI::CAdES {
@@ -7,6 +8,7 @@ namespace Dedidav::PKI::CAdES {
 HRESULT CPPCadesEnvelopedXMLObject::Encrypt(std::string* encryptedDocument) {
   return Guard([&] {
     encryptedDocument->clear();
+    CreditRead(content_.size());  // the document that an earlier call gave is read by this one
     const std::vector<PCCERT_CONTEXT> recipients = RecipientContexts(*recipients_);
     std::string oid = EncryptionAlgorithmToOid(*algorithm_);
     CRYPT_ENCRYPT_MESSAGE_PARA parameters{};

@@ -1,5 +1,6 @@
 #include "xml/signed_xml.h"
 
+#include "base/call_budget.h"
 #include "certificates/certificate.h"
 #include "nvxml/nvxml.h"
 
@@ -9,6 +10,10 @@ namespace {
 // Bit 0 of SignatureOptions.
 constexpr DWORD kCompatibleOption = 0x1;
 
+std::optional<FILETIME> TimeAt(const FILETIME* time) {
+  return time == nullptr ? std::nullopt : std::optional<FILETIME>(*time);
+}
+
 // Null for an empty text: the library then chooses.
 LPCSTR TextOrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
@@ -17,6 +22,7 @@ LPCSTR TextOrNull(const std::string& text) { return text.empty() ? nullptr : tex
 HRESULT CPPCadesSignedXMLObject::Sign(const SignerPtr& signer, std::string_view xpath,
                                       std::string* signedDocument) {
   return Guard([&] {
+    CreditRead(content_.size());  // the document that an earlier call gave is read by this one
     signer->AcquirePrivateKey();
     const ATL2::CCertContext& certificate = signer->context();
     const WString& tsaAddress = signer->tsaAddress();
@@ -74,6 +80,7 @@ void CPPCadesSignedXMLObject::DoVerify(std::string_view xpath) {
             ATL2::CCertContext::Duplicate(entry.signerCertificate))));
       }
       signer->SetSignatureStatus(entry.status == 0);
+      signer->SetTimes(TimeAt(entry.signingTime), TimeAt(entry.signatureTimeStampTime));
       CheckHr(signers_->Add(signer));
     }
   }

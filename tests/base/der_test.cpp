@@ -86,5 +86,47 @@ TEST(Der, RefusesMalformedInput) {
   }
 }
 
+// What a walk fed one more byte at a time says: nothing until the element has all come, then its
+// size, however much follows it.
+TEST(Der, WalksAnElementAsItsBytesCome) {
+  const Bytes ber = Hex("3080248004014124030401420000050000000101FF");
+  const std::size_t element = ber.size() - 3;
+  ElementWalk walk;
+  EXPECT_FALSE(walk.HeaderIn(ByteView(ber).first(1)));
+  for (std::size_t came = 0; came <= ber.size(); ++came) {
+    const std::optional<std::size_t> size = walk.SizeIn(ByteView(ber).first(came));
+    EXPECT_EQ(size, came < element ? std::nullopt : std::optional(element)) << came;
+  }
+  const std::optional<Header> header = walk.HeaderIn(ber);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->tag, kSequence);
+  EXPECT_EQ(header->size, 2U);
+  EXPECT_FALSE(header->length);
+}
+
+// The walk refuses what the reader refuses, whether the bytes come whole or one at a time.
+TEST(Der, WalksNoFurtherThanTheReaderReads) {
+  const auto nested = [](int depth) {
+    std::string hex;
+    for (int i = 0; i < depth; ++i) hex += "3080";
+    for (int i = 0; i < depth; ++i) hex += "0000";
+    return Hex(hex);
+  };
+  EXPECT_EQ(Reader(nested(kMaxNesting - 1)).Read().encoded.size(), 4U * (kMaxNesting - 1));
+  EXPECT_EQ(ElementWalk().SizeIn(nested(kMaxNesting - 1)), 4U * (kMaxNesting - 1));
+  // A tag of 0 inside an indefinite length ends it, and has no content.
+  for (const Bytes& malformed : {nested(kMaxNesting), Hex("30800001000000"), Hex("3080008100")}) {
+    SCOPED_TRACE(ToHex(malformed).substr(0, 20));
+    EXPECT_FAILS(CRYPT_E_ASN1_CORRUPT, Reader(malformed).Read());
+    EXPECT_FAILS(CRYPT_E_ASN1_CORRUPT, ElementWalk().SizeIn(malformed));
+    ElementWalk pieces;
+    EXPECT_FAILS(CRYPT_E_ASN1_CORRUPT, [&] {
+      for (std::size_t came = 0; came <= malformed.size(); ++came) {
+        pieces.SizeIn(ByteView(malformed).first(came));
+      }
+    }());
+  }
+}
+
 }  // namespace
 }  // namespace Dedidav::Der

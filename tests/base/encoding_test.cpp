@@ -45,13 +45,26 @@ TEST(Encoding, FilesAreTakenInAnyTextFormOrAsBinary) {
       "\r\n-----BEGIN X509 CRL-----\r\nMAMC\r\nAQU=\r\n-----END X509 CRL-----\r\n";
   const std::string little(AsText(Utf8ToWide(pem)));
   const std::string big = '\0' + little.substr(0, little.size() - 1);
-  for (const std::string& file : {der, " MAMCAQU"s, "MAMCAQU=\0QQ=="s, pem, "\xEF\xBB\xBF" + pem,
-                                  little, "\xFF\xFE" + little, big, "\xFE\xFF" + big}) {
+  for (const std::string& file :
+       {der, " MAMCAQU"s, "MAMCAQU=\0QQ=="s, "MA\vMC\fAQU="s, "MAM=AgEF"s, pem,
+        "\xEF\xBB\xBF" + pem, little, "\xFF\xFE" + little, big, "\xFE\xFF" + big}) {
     EXPECT_EQ(AsText(DecodeBase64Text(AsBytes(file))), der) << ToHex(AsBytes(file));
   }
   EXPECT_EQ(AsText(DecodeBase64Text(AsBytes("   "))), "   ");
   EXPECT_FAILS(E_FAIL, DecodeBase64Text(AsBytes("-----BEGIN X-----\nMAMCAQU=")));
   EXPECT_FAILS(E_INVALIDARG, DecodeBase64Text(AsBytes("\xFE\xFF\0M\0"sv)));
+}
+
+// What is neither a digit, padding nor white space would be passed over, and so would a lone last
+// digit and a second armour.
+TEST(Encoding, FilesInBase64HoldNothingElse) {
+  const std::string pem = "-----BEGIN X509 CRL-----\nMAMCAQU=\n-----END X509 CRL-----\n";
+  for (const std::string& file :
+       {"MAMC*AQU="s, "MAMCAQU=Q"s, "MAMCAQU\xD0\x90"s, pem + pem, pem + "issuer: root",
+        std::string(AsText(Utf8ToWide(pem + "words")))}) {
+    EXPECT_FAILS(HRESULT_FROM_WIN32(ERROR_INVALID_DATA), DecodeBase64Text(AsBytes(file)))
+        << ToHex(AsBytes(file));
+  }
 }
 
 }  // namespace

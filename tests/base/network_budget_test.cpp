@@ -21,10 +21,10 @@ void WaitForTheNetwork() {
 TEST(NetworkBudget, TheOutermostCallOpensItAndThoseWithinShareIt) {
   EXPECT_EQ(NetworkTimeLeft(), std::nullopt);
   {
-    const NetworkCall outer;
+    const CallBudget outer;
     WaitForTheNetwork();
     {
-      const NetworkCall inner;
+      const CallBudget inner;
       EXPECT_LE(NetworkTimeLeft().value(), kNetworkTimePerCall - kWaited);
       WaitForTheNetwork();
     }
@@ -32,13 +32,13 @@ TEST(NetworkBudget, TheOutermostCallOpensItAndThoseWithinShareIt) {
     std::thread([] { EXPECT_EQ(NetworkTimeLeft(), std::nullopt); }).join();
   }
   EXPECT_EQ(NetworkTimeLeft(), std::nullopt);
-  const NetworkCall next;
+  const CallBudget next;
   EXPECT_EQ(NetworkTimeLeft(), kNetworkTimePerCall);
 }
 
 // A PIN dialog or a long computation is no wait for a server.
 TEST(NetworkBudget, OnlyTheWaitsCount) {
-  const NetworkCall call;
+  const CallBudget call;
   std::this_thread::sleep_for(kWaited);
   EXPECT_EQ(NetworkTimeLeft(), kNetworkTimePerCall);
   WaitForTheNetwork();

@@ -37,6 +37,10 @@ WRONG_USAGE = "0x800b0110"
 CONTENT = b"Pay Bob ten coins."
 
 
+def attribute(type, value):
+    return der.Element(0x30, [der.oid(type), der.Element(0x31, [value])])
+
+
 class Signer:
     """A SignerInfo. Changes to it and to what it hands out change its message."""
 
@@ -129,9 +133,11 @@ class CadesScenario(Scenario):
         return {"how": "VerifyHash" if "hashAlgorithm" in terms else "VerifyCades", "message": encoded,
                 "type": type, **terms}
 
-    def signed_by_openssl(self, identity, *options):
+    def signed_by_openssl(self, identity, *options, clock=None):
+        """With a `clock`, as openssl's argument takes it, its signing time is by that clock."""
         return openssl("cms", "-sign", "-binary", "-nodetach", "-outform", "DER", "-signer", identity.certificate,
-                       "-inkey", identity.key, "-certfile", self.issuer.certificate, *options, input=CONTENT)
+                       "-inkey", identity.key, "-certfile", self.issuer.certificate, *options, input=CONTENT,
+                       clock=clock)
 
     def a_year_later(self):
         """A profile that knows only the root, on a day when every certificate has expired."""

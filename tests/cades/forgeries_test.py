@@ -5,7 +5,7 @@ from datetime import timedelta
 from cades import *
 from support.crowds import falsely_signed
 from support.pki import Authority
-from support.services import pointers
+from support.services import crl_point, pointers
 
 
 def changed(encoded, change):
@@ -170,3 +170,74 @@ class Forgeries(CadesScenario):
             "T for X Long": (ATTRIBUTES_MISSING, self.verify(t, X_LONG)),
             "X Long for A": (ATTRIBUTES_MISSING, self.verify(x_long, A)),
         })
+
+    def test_times_that_have_not_come(self):
+        """A stamp vouches for no time later than the verifier's clock, nor a signature for having been made after
+        its stamp. Stamps from ahead are made by signers whose clock is as far ahead as their authority's. The
+        evidence lasts a month, so that such a signer makes X Long too."""
+        root = Authority("Lasting Root")
+        lasting = pointers(crl=self.server.add(crl_point(root, ends=timedelta(days=30))))
+        alice = root.issue("Alice", extensions=lasting)
+        clock = root.issue("Lasting Clock", extensions={**TIME_STAMPING, **lasting})
+        self.profile.trust(root)
+        now = self.server.add(time_stamper(clock))
+
+        def made_ahead(clock_offset, *jobs):
+            profile = self.new_profile()
+            profile.trust(root)
+            profile.set_clock(clock_offset)
+            stampers = {accuracy: self.server.add(time_stamper(clock, clock_offset, accuracy))
+                        for accuracy in (None, "secs:600")}
+            return [result["message"] for result in self.run_jobs(
+                [[{**step, "address": stampers[step.get("accuracy")]} for step in steps] for steps in jobs],
+                profile)]
+
+        def sign(type, **terms):
+            return self.sign(alice, type, **terms)
+
+        t, x_long = (self.make(sign(type, address=now)) for type in (T, X_LONG))
+        t_3_days, x_long_3_days, cades_c_3_days, archive_3_days = made_ahead(
+            "+3d", [sign(T)], [sign(X_LONG)], [self.verify(t, T), self.enhance(X_LONG)],
+            [self.verify(x_long, X_LONG), self.enhance(A)])
+        t_20_days, x_long_20_days = made_ahead("+20d", [sign(T)], [sign(X_LONG)])
+        t_10_minutes, t_10_minutes_accurate = made_ahead("+10m", [sign(T)], [sign(T, accuracy="secs:600")])
+        (t_20_minutes_accurate,) = made_ahead("+20m", [sign(T, accuracy="secs:600")])
+        t_3_minutes = self.make(sign(T, address=self.server.add(time_stamper(clock, "+3m"))))
+
+        def stamped_now(message):
+            """Another program's stamp of now over the signature."""
+            message = Message(message)
+            query = openssl("ts", "-query", "-sha256", "-cert", input=message.signer.signature.body)
+            token = der.parse(time_stamper(clock)(query))[1]
+            message.signer.element.content.append(der.Element(0xA1, [attribute(SIGNATURE_STAMP, token)]))
+            return message
+
+        def by_openssl(clock_offset=None):
+            return openssl("cms", "-sign", "-binary", "-nodetach", "-outform", "DER", "-signer", alice.certificate,
+                           "-inkey", alice.key, "-cades", input=CONTENT, clock=clock_offset)
+
+        signed_2_days_on, signed_in_2049 = by_openssl("+2d"), by_openssl("@2049-01-01 00:00:00")
+        table = {
+            "stamp 3 minutes ahead": (VALID, True, self.verify(t_3_minutes, T)),
+            "stamp 10 minutes ahead": (BAD_STAMP, False, self.verify(t_10_minutes, T)),
+            "10 minutes ahead, accurate to 10": (VALID, True, self.verify(t_10_minutes_accurate, T)),
+            "20 minutes ahead, accurate to 10": (BAD_STAMP, False, self.verify(t_20_minutes_accurate, T)),
+            "stamp 3 days ahead": (BAD_STAMP, False, self.verify(t_3_days, T)),
+            "the same, when only BES is asked": (BAD_STAMP, False, self.verify(t_3_days, BES)),
+            "stamp 20 days ahead": (BAD_STAMP, False, self.verify(t_20_days, T)),
+            "X Long, stamp 3 days ahead": (BAD_STAMP, False, self.verify(x_long_3_days, X_LONG)),
+            "X Long, stamp 20 days ahead": (BAD_STAMP, False, self.verify(x_long_20_days, X_LONG)),
+            "X Long, CAdES-C stamp 3 days ahead": (BAD_STAMP, True, self.verify(cades_c_3_days, X_LONG)),
+            "A, archive stamp 3 days ahead": (BAD_STAMP, True, self.verify(archive_3_days, A)),
+            "X Long, stamp 3 days ahead, enhanced to A": (
+                BAD_STAMP, False, self.verify(x_long_3_days, X_LONG, mayFail=True), self.enhance(A, address=now)),
+            "signed now, stamped now": (VALID, True, self.verify(stamped_now(by_openssl()), T)),
+            "signed 2 days after its stamp": (BAD_STAMP, True, self.verify(stamped_now(signed_2_days_on), T)),
+            "signed in 2049, stamped now": (BAD_STAMP, True, self.verify(stamped_now(signed_in_2049), T)),
+            "signed in 2049, without a stamp": (BAD_STAMP, False, self.verify(signed_in_2049, BES)),
+        }
+        results = self.run_jobs([steps for _, _, *steps in table.values()])
+        self.assertEqual(
+            {name: (result["code"], bool(result["signers"] and result["signers"][0]["stamped"]))
+             for name, result in zip(table, results)},
+            {name: (code, stamped) for name, (code, stamped, *_) in table.items()})

@@ -12,10 +12,6 @@ def digest(name, data):
     return openssl("dgst", f"-{name}", "-binary", input=data)
 
 
-def attribute(type, value):
-    return der.Element(0x30, [der.oid(type), der.Element(0x31, [value])])
-
-
 class LongTerm(CadesScenario):
     def assert_stamp_covers(self, token, data):
         folder = self.profile.folder
@@ -182,4 +178,27 @@ class LongTerm(CadesScenario):
             "the true content, to A": (VALID, self.verify(detached, BES, content=CONTENT), self.enhance(A)),
             "only its hash, to A": (VALID, self.verify(detached, BES, hashAlgorithm=GOST_256, content=CONTENT),
                                     self.enhance(A)),
+        })
+
+    def test_no_signature_from_a_time_that_has_not_come(self):
+        alice = self.issue("Alice")
+        ahead = self.server.add(time_stamper(self.clock, "+3d"))
+        bes = self.make(self.sign(alice, BES))
+        signed_2_days_on = self.signed_by_openssl(alice, "-cades", clock="+2d")
+        signed_in_2049 = self.signed_by_openssl(alice, "-cades", clock="@2049-01-01 00:00:00")
+        # A signer whose clock is two days ahead of its authority's.
+        profile = self.new_profile()
+        profile.trust(self.root)
+        profile.add_intermediate(self.issuer)
+        profile.set_clock("+2d")
+        self.assert_codes({type: (BAD_STAMP, self.sign(alice, type)) for type in (T, X_LONG, A)}, profile)
+        self.assert_codes({
+            "T, stamped 3 days ahead": (BAD_STAMP, self.sign(alice, T, address=ahead)),
+            "X Long, the same": (BAD_STAMP, self.sign(alice, X_LONG, address=ahead)),
+            "the next address": (VALID, self.sign(alice, T, address=ahead, moreAddresses=[self.stamper])),
+            "enhanced to T": (BAD_STAMP, self.verify(bes, BES), self.enhance(T, address=ahead)),
+            "signed 2 days on, enhanced to T": (BAD_STAMP, self.verify(signed_2_days_on, BES, mayFail=True),
+                                                self.enhance(T)),
+            "signed in 2049, enhanced to X Long": (BAD_STAMP, self.verify(signed_in_2049, BES, mayFail=True),
+                                                   self.enhance(X_LONG)),
         })

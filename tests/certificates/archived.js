@@ -7,7 +7,10 @@ test('the mark takes a Bool or a number', function () {
     certificate.Archived = row[0];
     equal(certificate.Archived, row[1], 'after ' + row[0]);
   });
-  fails(E.INVALIDARG, function () { certificate.Archived = 'yes'; });
+  [NaN, 1e10, -Infinity, 'yes'].forEach(function (value) {
+    fails(E.INVALIDARG, function () { certificate.Archived = value; }, String(value));
+  });
+  equal(certificate.Archived, false, 'after the refused values');
 });
 
 test('it needs a writable system store that still has the certificate', function () {

@@ -1,12 +1,11 @@
 """Revocation by stored CRLs, distribution points and OCSP, with servers that lie or fail."""
 
 import os
-import struct
 import time
 from datetime import timedelta
 
 from chain_scenario import *
-from support import openssl
+from support import der, openssl
 from support.crowds import falsely_signed, long_crl, near_names
 from support.services import *
 
@@ -138,7 +137,7 @@ class Revocation(ChainScenario):
             self.assertLess(peak, 256 << 20)
 
     def test_the_size_of_a_given_crl(self):
-        """A CRL larger than a fetched one may be is refused by Import, and not looked at in a store."""
+        """A CRL larger than a fetched one may be is refused by Import, and not looked at in a message."""
         root = Authority("Long Root", kind="rsa")
         self.profile.trust(root)
         leaf = root.issue("Leaf")
@@ -146,10 +145,12 @@ class Revocation(ChainScenario):
         page = "output(input.crls.map(function (crl) { return codeOf(function () { crlOf(crl); }); }));"
         self.assertEqual(self.profile.run(page, {"crls": [beyond, long_crl(root, CRL_LIMIT, leaf)]}),
                          [FILE_TOO_LARGE, 0])
-        # A store's file of the CRL alone, as an administrator may put it there: an element header (CRL,
-        # ASN.1, size), the CRL, and the end.
-        self.profile.put_in_store("ca", b"\0\0\0\0CERT" + struct.pack("<III", 33, 1, len(beyond)) + beyond + bytes(12))
-        self.check({"stored beyond the limit": case(leaf, [UNKNOWN, 0])})
+        message = der.parse(openssl("cms", "-sign", "-binary", "-nodetach", "-outform", "DER", "-signer",
+                                    leaf.certificate, "-inkey", leaf.key, input=b"content"))
+        fields = message[1][0].content  # SignedData, before its signerInfos
+        fields.insert(len(fields) - 1, der.Element(0xA1, [der.Raw(beyond)]))
+        verify = "output(codeOf(function () { create('Zidariz.CadesSignedData').VerifyCades(input.message, 0xFFFF); }));"
+        self.assertEqual(self.profile.run(verify, {"message": message.der}), CERT_E_REVOCATION_FAILURE)
 
     def test_the_crls_of_one_chain(self):
         """What one chain downloads is bounded as one CRL is: a second at the limit is refused."""
@@ -241,6 +242,32 @@ class Revocation(ChainScenario):
             "another root": (UNKNOWN, ocsp_responder(self.root, other_root)),
         }
         self.check({name: case(self.leaf(ocsp=service), [bits, 0]) for name, (bits, service) in responders.items()})
+
+    def test_a_responder_among_decoys(self):
+        """The reply carries certificates with the responder's key, certified elsewhere under its
+        name, before the responder's own: 1 MiB of them."""
+        responder, honest = self.responder()
+        stranger = Authority("Stranger")
+        public_key = self.profile.folder / "responder.pub"
+        public_key.write_bytes(openssl("pkey", "-in", responder.key, "-pubout"))
+        (self.profile.folder / "usage.cnf").write_text("[usage]\nextendedKeyUsage = OCSPSigning\n")
+        decoy = der.parse(openssl("x509", "-req", "-in", "-", "-CA", stranger.certificate, "-CAkey", stranger.key,
+                                  "-force_pubkey", public_key, "-extfile", self.profile.folder / "usage.cnf",
+                                  "-extensions", "usage", "-outform", "DER", input=stranger.request("Responder")))
+        count = ((1 << 20) - 4096) // len(decoy.der)
+
+        def crowded(request):
+            reply = der.parse(honest(request))
+            basic = der.parse(reply[1][0][1].content)
+            decoys = []
+            for number in range(count):
+                decoy[0].content[1].content = (0x4000000000000000 + number).to_bytes(8, "big")
+                decoys.append(der.parse(decoy.der))
+            basic[3][0].content[:0] = decoys
+            reply[1][0][1].content = basic.der
+            return reply.der
+
+        self.check({"after the decoys": case(self.leaf(ocsp=crowded), [0, 0])})
 
     def test_silent_server(self):
         leaf = self.leaf(ocsp=never_answers)

@@ -11,10 +11,11 @@ REFERENCE = ROOT / "docs" / "reference"
 # Made only where an outside library is installed, or on the settings page.
 UNMADE = {"zidariz.cloudcspconfig", "zidariz.idscanner", "zidariz.pluginconfiguration"}
 
-MEMBER = re.compile(r'\.(?:template\s+)?(?:Method|Property|ReadOnly|WriteOnly)<.*?>\(\s*"(\w+)"', re.DOTALL)
+MEMBER = re.compile(r'\.(?:template\s+)?(?:Method|Property|ReadOnly|WriteOnly|Field)<.*?>\(\s*"(\w+)"', re.DOTALL)
 # A call of a helper that fills a table, such as CollectionMembers<List>(table).
 HELPER_CALL = re.compile(r'\b(\w+)<[^;{}]*?>\(\s*\w+\s*\)', re.DOTALL)
 HELPER = re.compile(r'\b(\w+)\(ScriptableClass& table\)\s*\{')
+REGISTRATION = re.compile(r'\bvoid Register(\w+)Members\(ScriptableClass& table\)\s*\{')
 
 
 def bodies(text, opening):
@@ -32,7 +33,7 @@ def statements(body):
 
 
 def scriptable_classes():
-    """The members of each class table, by the name of the table, as its registration fills it."""
+    """The members of each class, by its name, as its register function fills its table."""
     sources = {path: path.read_text() for path in sorted((ROOT / "src").glob("**/script/*.*"))}
     helpers = {}
     for text in sources.values():
@@ -48,16 +49,16 @@ def scriptable_classes():
 
     classes = {}
     for text in sources.values():
-        for statement in statements(text):
-            for table in re.findall(r'\(\s*g_npClass(\w+)\s*\)', statement):
-                classes.setdefault(table, set()).update(members(statement))
+        for match, body in bodies(text, REGISTRATION):
+            classes[match.group(1)] = set().union(*map(members, statements(body)))
     return classes
 
 
 def factory():
-    """The ProgIDs, with the name of the table of each."""
-    text = (ROOT / "src" / "plugin" / "object_factory.cpp").read_text()
-    return dict(re.findall(r'\{"([\w.]+)", g_npClass(\w+)\}', text))
+    """The ProgIDs, with the name of the class of each."""
+    text = (ROOT / "src" / "plugin" / "registrations.cpp").read_text()
+    rows = re.findall(r'\{ClassTable<Register(\w+)Members>,\s*\{(.*?)\}\}', text, re.DOTALL)
+    return {prog_id: name for name, prog_ids in rows for prog_id in re.findall(r'"([\w.]+)"', prog_ids)}
 
 
 def reference_files():

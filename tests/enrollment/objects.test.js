@@ -83,8 +83,13 @@ test('lists count from 0 and share their elements', function () {
 
 test('lists of identifiers and of extensions refuse duplicates', function () {
   fails(EXISTS, function () { listOf('ObjectIds', [oid('1.2.3'), oid('1.2.3')]); });
-  var blocked = listOf('ObjectIds', [make('ObjectId')]);
+  var first = make('ObjectId'), blocked = listOf('ObjectIds', [first]);
   fails(EMPTY, function () { blocked.Add(oid('1.2.3')); });
+  first.InitializeFromValue('1.2.3');
+  fails(EXISTS, function () { blocked.Add(oid('1.2.3')); });
+  blocked.Add(oid('1.2.4'));
+  fails(EXISTS, function () { blocked.Add(oid('1.2.4')); });
+  equal(blocked.Count, 2);
 
   var extensions = listOf('X509Extensions', [typed('KeyUsage', 0x80)]);
   var plain = make('X509Extension', 'Initialize', oid('2.5.29.15'), BASE64, 'AwIFoA==');

@@ -9,6 +9,7 @@ import xml.etree.ElementTree as ElementTree
 from unittest import mock
 
 from support.der import Element, oid, parse
+from support.pkcs1 import RecipientKey
 from support.pki import Authority, openssl
 from support.profile import Scenario
 
@@ -156,6 +157,26 @@ class EnvelopedXml(Scenario):
                 self.assertEqual(self.decrypt(changed), BAD_DATA)
                 self.assertEqual(self.decrypt(document), DOCUMENT)
 
+    def test_a_bad_rsa_block_fails_as_a_wrong_key_does_and_the_same_way_each_time(self):
+        public = RecipientKey(self.people["rsa"].der)
+        blocks = {"a wrong key": public.block(os.urandom(32)), "no zero after PS": public.block(b"", separator=b""),
+                  "a key of 16 bytes": public.block(os.urandom(16)), "block type 1": public.block(b"", kind=b"\0\1")}
+        for cipher in 25, 46:
+            document = self.encrypt(cipher, ["rsa"])
+            transported = cipher_value(ElementTree.fromstring(document).find(f"{DS}KeyInfo/{XENC}EncryptedKey"))
+            changed = {name: document.replace(transported, base64.b64encode(public.encrypt(block)).decode())
+                       for name, block in blocks.items()}
+            outcomes = self.profile.run(DECRYPT_EACH, {"documents": list(changed.values()) * 2})
+            with self.subTest(cipher=cipher):
+                self.assertEqual(outcomes[len(blocks):], outcomes[:len(blocks)])  # each block as before
+                if cipher == 46:
+                    self.assertEqual(outcomes[:len(blocks)], [BAD_DATA] * len(blocks))
+                else:  # no MAC: each block opens to text of its own
+                    self.assertEqual([type(outcome) for outcome in outcomes], [str] * len(outcomes))
+                    self.assertEqual(len(set(outcomes[:len(blocks)])), len(blocks))
+                    self.assertNotIn(DOCUMENT, outcomes)
+                self.assertEqual(self.decrypt(document, holder="rsa"), DOCUMENT)
+
     def test_failures(self):
         gost, bomb = self.encrypt(25, ["gost256"]), "".join(
             f"<!ENTITY e{i + 1} '&e{i};&e{i};&e{i};&e{i};&e{i};&e{i};&e{i};&e{i};&e{i};&e{i};'>" for i in range(9))
@@ -183,6 +204,13 @@ class EnvelopedXml(Scenario):
         stranger = self.new_profile()
         self.assertEqual(self.decrypt(gost, stranger, None), NO_DECRYPT_CERT)
 
+
+# Each document in turn: the text it opened to, or the code.
+DECRYPT_EACH = """
+    output(input.documents.map(function (document) {
+      var xml = create('Zidariz.EnvelopedXML'), code = codeOf(function () { xml.Decrypt(document); });
+      return code ? code : xml.Content;
+    }));"""
 
 FAILURES = """
     var cases = {};

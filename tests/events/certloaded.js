@@ -38,6 +38,17 @@ test('a listener may read the store again, and close it', function () {
   fails(E.INVALID_STATE, function () { return store.Certificates; });
 });
 
+test('a listener that reads the store again at every event meets a limit', function () {
+  var store = memoryStore(input.slice(0, 1)), depth = 0, codes = [];
+  store.addEventListener('certloaded', function () {
+    ++depth;
+    codes.push(codeOf(function () { return store.Certificates; }));
+  });
+  equal(store.Certificates.Count, 1);
+  var TOO_DEEP = 0x800703E9, inner = codes.shift();
+  equal([depth, inner, codes.filter(function (code) { return code !== 0; })], [32, TOO_DEEP, []]);
+});
+
 test('a failed delivery leaves nothing for the next round', function () {
   var store = memoryStore(input), log = [];
   function broken() { throw new Error('broken'); }

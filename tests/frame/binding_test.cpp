@@ -27,7 +27,13 @@ struct Sample {
     return Echo(list, result);
   }
 
+  struct Limits {
+    int most = 0;
+  };
+
   bool flag = false;
+  WString label;
+  Limits limits;
   std::shared_ptr<PKI::CAdES::CPPCadesCollection<Sample>> list =
       std::make_shared<PKI::CAdES::CPPCadesCollection<Sample>>();
 };
@@ -43,6 +49,7 @@ class TypedBinding : public InProcessPage {
     InProcessPage::SetUp();
     Members<ScriptableWrapper<Sample>>(g_npClassSample)
         .Method<&Sample::Echo<int>>("Int")
+        .Method<&Sample::Echo<DWORD>>("Dword")
         .Method<&Sample::Echo<WString>>("Text")
         .Method<&Sample::Echo<CDateTime>>("Date")
         .Method<&Sample::Echo<EncodingType>>("Encoding")
@@ -52,7 +59,9 @@ class TypedBinding : public InProcessPage {
         .Property<&Sample::get_Flag, &Sample::put_Flag>("Flag")
         .Property<&Sample::get_Flag, &Sample::put_Flag, BoolOrNumber>("LooseFlag")
         .WriteOnly<&Sample::put_Flag>("Secret")
-        .ReadOnly<&Sample::get_List>("List");
+        .ReadOnly<&Sample::get_List>("List")
+        .Field<&Sample::label>("Label")
+        .Field<&Sample::limits, &Sample::Limits::most>("Most");
     Members<CollectionWrapper<Samples>>(g_npClassSamples)
         .Method<&Samples::Add>("Add")
         .Method<&Samples::Remove>("Remove")
@@ -81,7 +90,17 @@ class TypedBinding : public InProcessPage {
 
 TEST_F(TypedBinding, ConvertsNumbersAndTexts) {
   Expect({{"[2.5, -2.5, 2.4999, -0.4, -7].map(function (x) { return s.Int(x); })", "[3,-3,2,0,-7]"},
-          {"[s.Int(3e10), s.Int(NaN)]", "[-2147483648,-2147483648]"},
+          {"[s.Int(2147483647.4), s.Int(-2147483648.4)]", "[2147483647,-2147483648]"},
+          {"s.Int(2147483647.5)", refused},
+          {"s.Int(-2147483648.5)", refused},
+          {"s.Int(3e10)", refused},
+          {"s.Int(NaN)", refused},
+          {"s.Int(-Infinity)", refused},
+          {"[0x80000000, 0xFFFFFFFF, -1, -2147483648].map(function (x) { return s.Dword(x); })",
+           "[-2147483648,-1,-1,-2147483648]"},
+          {"s.Dword(4294967295.5)", refused},
+          {"s.Dword(-2147483649)", refused},
+          {"s.Dword(NaN)", refused},
           {"s.Int('1')", refused},
           {"s.Int(true)", refused},
           {"[s.Encoding(-1), s.Encoding(2), s.Content(1)]", "[-1,2,1]"},
@@ -125,10 +144,25 @@ TEST_F(TypedBinding, CountsArgumentsAndFillsInDefaults) {
 TEST_F(TypedBinding, GuardsProperties) {
   Expect({{"s.Flag = 1", refused},
           {"(s.LooseFlag = 256, s.Flag)", "true"},
+          {"(s.LooseFlag = false, s.LooseFlag = NaN)", refused},
+          {"(s.LooseFlag = 1e10)", refused},
+          {"s.Flag", "false"},
           {"(s.Secret = false, s.Flag)", "false"},
           {"s.LooseFlag = 'yes'", refused},
           {"s.Secret", ErrorText(E_NOTIMPL)},
           {"s.List = 1", ErrorText(E_NOTIMPL)}});
+}
+
+TEST_F(TypedBinding, BindsFieldsWithTheConversionsOfTheirTypes) {
+  Expect({{"(s.Most = 2.5, s.Most)", "3"},
+          {"s.Most = NaN", refused},
+          {"s.Most = 3e10", refused},
+          {"s.Most = '1'", refused},
+          {"s.Most", "3"},
+          {"(s.Label = 'Я', s.Label)", "\"Я\""},
+          {"s.Label = null", refused},
+          {"(s.Label = '', s.Label)", "\"\""},
+          {"Object.keys(s).filter(function (name) { return name === 'Most'; }).length", "1"}});
 }
 
 TEST_F(TypedBinding, SharesImplementationsAndReleasesThem) {

@@ -35,3 +35,14 @@ test('a method outlives the variable that held its object', function () {
   Duktape.gc();
   equal(method(), '-');
 });
+
+test('only a collection can be called, and no object constructed', function () {
+  var tools = create('zidariz.cadestools'), certificates = memoryStore([]).Certificates;
+  fails(E.NOT_FOUND, function () { certificates(1); }, 'Item, on an empty list');
+  [function () { tools(1); }, function () { return new tools(); },
+   function () { return new certificates(1); }, function () { zavuzed(); }].forEach(function (action, row) {
+    fails(E.CLASSNOTREG, function () { create('zidariz.nothing'); });
+    fails(E.NOTIMPL, action, 'row ' + row);
+    matches(zavuzed.getLastError(), / \(0x80004001\)$/, 'row ' + row);
+  });
+});

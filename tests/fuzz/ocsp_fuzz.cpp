@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!certificate || !issuer) return 0;
   Guard([&] {
     const Bytes basic = OcspRequest(certificate.get(), issuer.get()).TakeResponse(pieces[2]);
-    CheckAgainstOcsp(certificate.get(), issuer.get(), basic, ChainTime(nullptr));
+    OcspResponse(basic).Check(certificate.get(), issuer.get(), ChainTime(nullptr));
   });
   return 0;
 }

@@ -6,8 +6,14 @@
 // to an input fails the test long before it would freeze or exhaust a browser. The time is CPU
 // time, which a loaded machine does not stretch. A sanitizer build runs unoptimised and keeps
 // memory of its own (shadow memory, freed blocks held back), so there the bounds are scaled.
+//
+// Each input is also one call of a page for the module's allowance of work: what a target spends is
+// reported in units for each byte of its input, so that the shape of the cost is seen and not only
+// its time on this machine, and an input that goes past its allowance fails the replay. A hostile
+// input is answered by that allowance only where it cannot be bounded further down.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -15,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/call_budget.h"
 #include "fuzz/fuzz_input.h"
 
 namespace {
@@ -53,8 +60,19 @@ int main(int count, char** arguments) {
     }
     const std::vector<char> input{std::istreambuf_iterator<char>(file), {}};
     const Usage before = UsageSoFar();
-    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+    Dedidav::WorkAccount work;
+    {
+      const Dedidav::CallBudget call;
+      Dedidav::CreditRead(input.size());
+      LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+      work = Dedidav::WorkSoFar();
+    }
     const Usage after = UsageSoFar();
+    std::printf("%s: %llu units of work, %.1f for each of its %zu bytes%s\n", arguments[index],
+                static_cast<unsigned long long>(work.charged),
+                double(work.charged) / double(std::max<std::size_t>(input.size(), 1)), input.size(),
+                work.exceeded ? ": past its allowance" : "");
+    if (work.exceeded) ++exceeded;
     const double cpuSeconds = after.cpuSeconds - before.cpuSeconds;
     if (cpuSeconds > slowestSeconds) {
       slowestSeconds = cpuSeconds;

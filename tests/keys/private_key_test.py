@@ -75,6 +75,16 @@ class PrivateKeyTest(Scenario):
         self.assertEqual(self.with_key(reach, first), [80, 0])
         self.assertEqual(self.with_key(reach, second), [81, NTE_BAD_KEYSET])
 
+    def test_the_object_that_deleted_its_container_keeps_no_handle_on_it(self):
+        self.profile.install(HOLDER)
+        codes = self.with_key("""
+            key.CacheKey(true);
+            key.Delete();
+            output([function () { key.CacheKey(true); }, function () { return key.ContainerName; },
+                    function () { key.CachePin = true; },
+                    function () { return certificate.PrivateKey.ContainerName; }].map(codeOf));""")
+        self.assertEqual(codes, [NTE_BAD_KEYSET] * 4)
+
     def test_delete_tells_the_machines_container_from_the_users(self):
         store = self.profile.run("""
             var store = create('capicom.store');

@@ -278,7 +278,8 @@ class Attacks(XmlSigning):
             "two KeyInfo": (BAD_DATA, ["none:false"]),
             **{f"{what} in the key's name": (BAD_DATA, ["rsa:false"]) for what in FOREIGN},
             "an item in the modulus": (BAD_DATA, ["rsa:false"]),
-            "an item in the certificate": (BAD_DATA, ["rsa:false"]),
+            # The item's text joins the certificate's, which is then no certificate at all.
+            "an item in the certificate": (NO_SIGNER_CERT, ["none:false"]),
             "an unknown key description": (BAD_DATA, ["rsa:false"]),
             "an Object that no reference covers": (BAD_DATA, ["rsa:false"]),
             "an Object that a reference covers": (VALID, ["rsa:true"]),

@@ -28,7 +28,7 @@ PROPERTIES_TEMPLATE = f"""<order><part>Pay Alice 10</part><ds:Signature xmlns:ds
 </ds:Transforms><ds:DigestMethod Algorithm="{SHA256}"/><ds:DigestValue/></ds:Reference>{{reference}}
 </ds:SignedInfo><ds:SignatureValue/><ds:KeyInfo><ds:X509Data/></ds:KeyInfo><ds:Object>
 <xades:QualifyingProperties xmlns:xades="{XADES}" Target="{{target}}"><xades:SignedProperties Id="SP1">
-<xades:SignedSignatureProperties><xades:SigningTime>2026-01-01T00:00:00Z</xades:SigningTime><xades:SigningCertificateV2>
+<xades:SignedSignatureProperties><xades:SigningTime>{{signing_time}}</xades:SigningTime><xades:SigningCertificateV2>
 <xades:Cert><xades:CertDigest><ds:DigestMethod Algorithm="{SHA256}"/><ds:DigestValue>{{digest}}</ds:DigestValue>
 </xades:CertDigest></xades:Cert></xades:SigningCertificateV2></xades:SignedSignatureProperties></xades:SignedProperties>
 </xades:QualifyingProperties></ds:Object></ds:Signature></order>"""
@@ -96,16 +96,17 @@ class XmlSigning(Scenario):
         path.write_bytes(data.encode() if isinstance(data, str) else data)
         return path
 
-    def run_page(self, page, **input):
-        """`page` is a text; xml.js and the signers of the messages' pages are in scope."""
+    def run_page(self, page, profile=None, **input):
+        """`page` is a text; xml.js and the signers of the messages' pages are in scope. It runs in `profile`,
+        by default the test's."""
         prelude = "".join(f"eval({json.dumps(path.read_text())}); "
                           for path in (MESSAGES / "signing.js", FOLDER / "xml.js"))
-        return self.profile.run(prelude + page, {"keys": self.keys, **input})
+        return (profile or self.profile).run(prelude + page, {"keys": self.keys, **input})
 
-    def sign(self, jobs):
+    def sign(self, jobs, profile=None):
         """Each job has a `content`, a signer's `name`, and may have `xpath`, `xml` and `signer`: the properties
         of the signed-XML and signer objects. Gives each signed document, or the code of the failure."""
-        return self.run_page("output(input.jobs.map(signed));", jobs=jobs)
+        return self.run_page("output(input.jobs.map(signed));", profile, jobs=jobs)
 
     def verify(self, documents):
         """Gives the code of Verify and the validity of each signer, for each document or [document, xpath]."""
@@ -136,11 +137,13 @@ class XmlSigning(Scenario):
         self.assertEqual(code, 0, errors)
         return out
 
-    def xmlsec_signed_properties(self, names="rsa", reference=PROPERTIES_REFERENCE, target="#S1"):
+    def xmlsec_signed_properties(self, names="rsa", reference=PROPERTIES_REFERENCE, target="#S1",
+                                 signing_time="2026-01-01T00:00:00Z"):
         """An enveloped signature that xmlsec1 makes with signer rsa's key, with signed properties that name the
-        certificate of signer `names`, a reference to them and the target given."""
+        certificate of signer `names` and the signing time, a reference to them and the target given."""
         digest = b64encode(hashlib.sha256(self.signers[names].der).digest()).decode()
-        template = PROPERTIES_TEMPLATE.format(reference=reference, target=target, digest=digest)
+        template = PROPERTIES_TEMPLATE.format(reference=reference, target=target, digest=digest,
+                                              signing_time=signing_time)
         return self.xmlsec_sign("rsa", template, *SIGNED_PROPERTIES)
 
     def openssl_verifies(self, signer, canonical, signature):

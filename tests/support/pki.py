@@ -1,5 +1,6 @@
 """Keys and certificates made by openssl while the test runs, so that none ever expires."""
 
+import glob
 import hashlib
 import os
 import secrets
@@ -30,10 +31,21 @@ AUTHORITY = {"basicConstraints": "critical, CA:true", "keyUsage": "critical, key
 END_ENTITY = {"keyUsage": "critical, digitalSignature, nonRepudiation, keyEncipherment, keyAgreement"}
 
 
-def openssl(*arguments, input=None, cwd=None):
-    """Runs openssl with the GOST engine and gives its output. A failure raises AssertionError."""
+def faketime(clock):
+    """The environment that runs a program on libfaketime's clock: "+3d" moves it on, "@2049-01-01 00:00:00"
+    starts it there (UTC)."""
+    (library,) = glob.glob("/usr/lib/*/faketime/libfaketimeMT.so.1")
+    return dict(LD_PRELOAD=library, FAKETIME=clock, TZ="UTC", FAKETIME_DONT_FAKE_MONOTONIC="1")
+
+
+def openssl(*arguments, input=None, cwd=None, clock=None):
+    """Runs openssl with the GOST engine, on `faketime(clock)` when a clock is given, and gives its output.
+    A failure raises AssertionError."""
+    environment = dict(os.environ, OPENSSL_CONF=str(Path(__file__).with_name("openssl.cnf")))
+    if clock:
+        environment.update(faketime(clock))
     done = subprocess.run(["openssl", *map(str, arguments)], input=input or b"", cwd=cwd, capture_output=True,
-                          env=dict(os.environ, OPENSSL_CONF=str(Path(__file__).with_name("openssl.cnf"))))
+                          env=environment)
     if done.returncode != 0:
         raise AssertionError(f"openssl {arguments[0]} failed:\n{done.stderr.decode(errors='replace')}")
     return done.stdout

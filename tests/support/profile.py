@@ -1,7 +1,6 @@
 """A throwaway profile, and pages run in it by the host."""
 
 import base64
-import glob
 import json
 import os
 import re
@@ -11,7 +10,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from . import wine
+from . import pki, wine
 from .enrollment import Applicant
 
 SUPPORT = Path(__file__).parent
@@ -92,9 +91,7 @@ class Profile:
     def set_clock(self, faketime):
         """Runs the pages on libfaketime's clock: "+365d" moves it on, "2030-01-01 00:00:00.5" (UTC) stops
         it there. Waits still take their real time."""
-        (library,) = glob.glob("/usr/lib/*/faketime/libfaketimeMT.so.1")
-        self.environment.update(LD_PRELOAD=library, FAKETIME=faketime, TZ="UTC", FAKETIME_DONT_FAKE_MONOTONIC="1",
-                                ASAN_OPTIONS="verify_asan_link_order=0")
+        self.environment.update(pki.faketime(faketime), ASAN_OPTIONS="verify_asan_link_order=0")
 
     def answer(self, *answers):
         """Queues the user's next answers: True or False to a question, a text to a PIN request.

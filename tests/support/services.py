@@ -40,8 +40,10 @@ def ocsp_responder(authority, signer=None, options=("-ndays", 1)):
         "-rkey", signer.key, "-rmd", signer.digest, "-reqin", "-", "-respout", "-", *options, input=request)
 
 
-def time_stamper(authority):
-    """`authority` is an identity that was issued with TIME_STAMPING."""
+def time_stamper(authority, clock=None, accuracy=None):
+    """`authority` is an identity that was issued with TIME_STAMPING. Its genTime is by `clock`, as openssl's
+    `clock` argument takes it, and its accuracy, when one is given, that of openssl's configuration, such as
+    "secs:600"."""
 
     def reply(request):
         with tempfile.TemporaryDirectory() as name:
@@ -51,9 +53,9 @@ def time_stamper(authority):
             (folder / "stamps.cnf").write_text(
                 f"[stamps]\nserial = serial\ndefault_policy = 1.2.3.4\nsigner_digest = {authority.digest}\n"
                 "digests = sha1, sha256, sha384, sha512, md_gost94, md_gost12_256, md_gost12_512\n"
-                "ess_cert_id_alg = sha256\n")
+                "ess_cert_id_alg = sha256\n" + (f"accuracy = {accuracy}\n" if accuracy else ""))
             return openssl("ts", "-reply", "-config", "stamps.cnf", "-section", "stamps", "-queryfile", "request",
-                           "-signer", authority.certificate, "-inkey", authority.key, cwd=folder)
+                           "-signer", authority.certificate, "-inkey", authority.key, cwd=folder, clock=clock)
 
     return reply
 

@@ -1,5 +1,6 @@
 // An in-process COM server whose one class tells a page what reached it: the test registers it
-// under a ProgID of the factory table. Its type information is made by the system from a table.
+// under a ProgID of one of the module's script classes. Its type information is made by the system
+// from a table.
 
 #include <windows.h>
 

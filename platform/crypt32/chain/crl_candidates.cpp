@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "base/call_budget.h"
 #include "base/der.h"
 #include "base/text.h"
 #include "base/trust.h"
@@ -83,6 +84,7 @@ CrlCandidates::CrlCandidates(X509Path path, ChainSources& sources, const ChainTi
   const auto issuers = CrlIssuers(certificate, points.get());
   for (const PCCRL_CONTEXT evidence : sources.Evidence()) {
     if (WrappedOcspResponse(evidence)) continue;
+    ChargeWork(Work::kCandidate);
     Guard([&] {  // a malformed CRL is no candidate
       X509_CRL* const crl = ParsedCrl(evidence);
       if (IsIssuedByAny(crl, issuers) &&

@@ -1,5 +1,6 @@
 #include "crypt32/chain/crl_check.h"
 
+#include "base/call_budget.h"
 #include "crypt32/chain/verdict_memo.h"
 
 namespace Dedidav::Platform {
@@ -93,6 +94,7 @@ Observer Observe(X509Path path, std::span<X509_CRL* const> crls,
   X509_STORE_set_flags(store.get(), X509_V_FLAG_CRL_CHECK | X509_V_FLAG_EXTENDED_CRL_SUPPORT |
                                         X509_V_FLAG_USE_DELTAS | X509_V_FLAG_NO_CHECK_TIME);
   const CertificateStack signers = StackOf(otherSigners);
+  ChargeWork(Work::kCandidate, crls.size());  // OpenSSL weighs each one for the certificate
   const CrlList list = ListOf(crls);
   Observer observer{path.front(), time};
 
@@ -101,6 +103,7 @@ Observer Observe(X509Path path, std::span<X509_CRL* const> crls,
   X509_STORE_CTX_set0_crls(context.get(), list.get());
   Ossl::Check(X509_STORE_CTX_set_app_data(context.get(), &observer));
   const bool passed = X509_STORE_CTX_get_check_revocation(context.get())(context.get()) > 0;
+  ChargeWork(Work::kPublicKeyOperation, observer.verdict.used.size());  // each one's signature
   if (passed && !observer.verdict.used.empty()) observer.verdict.status = Finding::kGood;
   return observer;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "base/call_budget.h"
 #include "base/der.h"
 #include "crypt32/chain/verdict_memo.h"
 #include "crypt32/codec/codecs.h"
@@ -162,6 +163,12 @@ void ValidateAtAnyTime(Path& path, X509Path parsed) {
   X509_STORE_CTX_set_verify_cb(context.get(), NoteError);
   Ossl::Check(X509_STORE_CTX_set_app_data(context.get(), &path));
 
+  // A signature over each, the anchor's too, and again over the original of each completed one:
+  // charged before, since OpenSSL's callback must not throw.
+  ChargeWork(Work::kPublicKeyOperation,
+             path.size() + std::ranges::count_if(path, [](const PathElement& element) {
+               return element.completed != nullptr;
+             }));
   if (X509_verify_cert(context.get()) <= 0) path.front().errors |= CERT_TRUST_INVALID_EXTENSION;
   // Had OpenSSL linked the certificates in another way, its verdict would be about another path.
   if (!IsSamePath(X509_STORE_CTX_get0_chain(context.get()), parsed)) {
@@ -231,6 +238,7 @@ class PathSearch {
     bool extended = false;
     path.emplace_back();
     for (const PCCERT_CONTEXT candidate : named) {
+      ChargeWork(Work::kCandidate);
       if (!MayHaveIssued(candidate, parsed)) continue;
       extended = true;
       path.back().certificate = candidate;

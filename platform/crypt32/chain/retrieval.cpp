@@ -4,6 +4,7 @@
 #include <mutex>
 #include <variant>
 
+#include "base/call_budget.h"
 #include "base/text.h"
 #include "base/trust.h"
 #include "crypt32/chain/ocsp.h"
@@ -175,6 +176,7 @@ std::vector<CertHandle> CertificatesIn(ByteView encoded) {
         Check(CertCreateCertificateContext(kAsnEncoding, der.data(), Size(der))));
   };
   const BYTE* next = encoded.data();
+  ChargeWork(Work::kDerByte, encoded.size());
   if (const Ossl::Certificate single{d2i_X509(nullptr, &next, Size(encoded))}) {
     add(single.get());
     return certificates;

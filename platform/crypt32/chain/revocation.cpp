@@ -76,15 +76,24 @@ Finding RevocationChecker::FromResponders(const Subject& subject) {
 
 Finding RevocationChecker::FromResponse(const Subject& subject, PCCRL_CONTEXT wrapped) {
   if (!Spend()) return {};
+  OcspResponse* const response = Decoded(wrapped);
+  if (response == nullptr) return {};
   OcspVerdict verdict;
-  Guard([&] {  // a malformed response says nothing
-    verdict = CheckAgainstOcsp(subject.certificate(), subject.issuer(),
-                               *WrappedOcspResponse(wrapped), time_);
-  });
+  Guard([&] { verdict = response->Check(subject.certificate(), subject.issuer(), time_); });
   Finding finding{.status = verdict.status, .base = wrapped};
   X509* const responder = verdict.revocableResponder.get();
   if (responder != nullptr && !AcceptResponder(subject, responder, finding)) return {};
   return finding.status == Finding::kUnknown ? Finding{} : finding;
+}
+
+// Each candidate path asks about the same certificates, so a response is decoded once, when it is
+// first needed. A malformed one says nothing.
+OcspResponse* RevocationChecker::Decoded(PCCRL_CONTEXT wrapped) {
+  const auto known = responses_.find(wrapped);
+  if (known != responses_.end()) return known->second.get();
+  std::unique_ptr<OcspResponse>& decoded = responses_[wrapped];
+  Guard([&] { decoded = std::make_unique<OcspResponse>(*WrappedOcspResponse(wrapped)); });
+  return decoded.get();
 }
 
 // RFC 6960, 4.2.2.2.1. A responder cannot vouch for itself, so only CRLs count. One that names no

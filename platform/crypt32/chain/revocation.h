@@ -1,9 +1,12 @@
 #pragma once
 
 #include <chrono>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "crypt32/chain/crl_check.h"
+#include "crypt32/chain/ocsp.h"
 #include "crypt32/chain/path.h"
 #include "crypt32/chain/retrieval.h"
 
@@ -33,6 +36,7 @@ class RevocationChecker {
   Finding FromStoredResponses(const Subject& subject);
   Finding FromResponders(const Subject& subject);
   Finding FromResponse(const Subject& subject, PCCRL_CONTEXT wrapped);
+  OcspResponse* Decoded(PCCRL_CONTEXT wrapped);
   bool AcceptResponder(const Subject& subject, X509* responder, Finding& finding);
   Finding FromDistributionPoints(const Subject& subject);
   Finding FromCrlsAtHand(const Subject& subject);
@@ -51,6 +55,7 @@ class RevocationChecker {
   const ChainTime& time_;
   Retrieval* retrieval_;
   std::vector<X509*> signersInQuestion_;
+  std::map<PCCRL_CONTEXT, std::unique_ptr<OcspResponse>> responses_;  // null for a malformed one
   int effortLeft_ = kMaxEffort;
 };
 

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "base/call_budget.h"
 #include "base/der.h"
 #include "base/text.h"
 #include "base/trust.h"
@@ -28,6 +29,7 @@ ChainSources::ChainSources(PCCERT_CONTEXT certificate, HCERTSTORE additionalStor
   AddSystemStores(WIDE("ROOT"));
   rootCount_ = certificates_.size();
   AddSystemStores(WIDE("CA"));
+  systemStores_ = stores_.size();
   if (additionalStore != nullptr) AddStore(StoreHandle(CertDuplicateStore(additionalStore)));
   if (certificate->hCertStore != nullptr && certificate->hCertStore != additionalStore) {
     AddStore(StoreHandle(CertDuplicateStore(certificate->hCertStore)));
@@ -76,6 +78,7 @@ std::vector<std::size_t> ChainSources::CanonicalMatches(const X509_NAME* subject
   for (; canonical_.indexed < certificates_.size(); ++canonical_.indexed) {
     const ByteView encoded = AsBytes(certificates_[canonical_.indexed]->pCertInfo->Subject);
     const BYTE* next = encoded.data();
+    ChargeWork(Work::kDerByte, encoded.size());
     Ossl::Owned<X509_NAME, X509_NAME_free> parsed(d2i_X509_NAME(nullptr, &next, Size(encoded)));
     const std::optional<unsigned long> hash = parsed ? CanonicalHash(parsed.get()) : std::nullopt;
     if (!hash) {
@@ -131,7 +134,10 @@ bool ChainSources::IsSignedBy(X509_CRL* crl, X509* signer) {
     return false;
   }
   const auto [known, isNew] = crlSignatures_.try_emplace({crl, Ossl::Serialize(i2d_PUBKEY, key)});
-  if (isNew) known->second = X509_CRL_verify(crl, key) > 0;
+  if (isNew) {
+    ChargeWork(Work::kPublicKeyOperation);
+    known->second = X509_CRL_verify(crl, key) > 0;
+  }
   ERR_clear_error();
   return known->second;
 }
@@ -145,16 +151,23 @@ void ChainSources::AddStore(StoreHandle store) {
 
 void ChainSources::AddSystemStores(LPCWSTR name) {
   for (const DWORD location : {CERT_SYSTEM_STORE_CURRENT_USER, CERT_SYSTEM_STORE_LOCAL_MACHINE}) {
+    const std::size_t before = certificates_.size();
     AddStore(StoreHandle(Check(
         CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, location | CERT_STORE_READONLY_FLAG, name))));
+    // The stores that a path is sought in are read by the call, as its arguments are.
+    for (std::size_t i = before; i < certificates_.size(); ++i) {
+      CreditRead(certificates_[i]->cbCertEncoded);
+    }
   }
 }
 
 std::vector<CrlHandle>& ChainSources::LoadEvidence() {
   if (evidence_) return *evidence_;
   evidence_.emplace();
-  for (const StoreHandle& store : stores_) {
-    for (PCCRL_CONTEXT next = nullptr; (next = CertEnumCRLsInStore(store.get(), next));) {
+  for (std::size_t i = 0; i < stores_.size(); ++i) {
+    for (PCCRL_CONTEXT next = nullptr; (next = CertEnumCRLsInStore(stores_[i].get(), next));) {
+      // The CRLs of the system stores are read by the call, as their certificates are.
+      if (i < systemStores_) CreditRead(next->cbCrlEncoded);
       if (next->cbCrlEncoded <= kMaxCrlSize) evidence_->emplace_back(CertDuplicateCRLContext(next));
     }
   }

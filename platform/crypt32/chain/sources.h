@@ -49,7 +49,8 @@ class ChainSources {
 
   std::vector<StoreHandle> stores_;
   std::vector<CertHandle> certificates_;
-  std::size_t rootCount_;  // so many of the first certificates are those of ROOT
+  std::size_t rootCount_;         // so many of the first certificates are those of ROOT
+  std::size_t systemStores_ = 0;  // so many of the first stores are ROOT's and CA's
   std::optional<std::vector<CrlHandle>> evidence_;
   std::map<std::pair<X509_CRL*, Bytes>, bool> crlSignatures_;  // by the CRL and the key's encoding
   // The places of the certificates by their subject, made for those added since the last look-up,

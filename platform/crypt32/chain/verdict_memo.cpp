@@ -1,5 +1,7 @@
 #include "crypt32/chain/verdict_memo.h"
 
+#include "base/call_budget.h"
+
 namespace Dedidav::Platform {
 
 MemoKey::MemoKey() : context_(Ossl::Check(EVP_MD_CTX_new(), E_OUTOFMEMORY)) {
@@ -7,6 +9,7 @@ MemoKey::MemoKey() : context_(Ossl::Check(EVP_MD_CTX_new(), E_OUTOFMEMORY)) {
 }
 
 MemoKey& MemoKey::Add(std::string_view text) {
+  ChargeWork(Work::kByteHashed, text.size());
   Ossl::Check(EVP_DigestUpdate(context_.get(), text.data(), text.size()));
   return *this;
 }

@@ -1,5 +1,6 @@
 #include "provider/software/container_key.h"
 
+#include "base/call_budget.h"
 #include "base/der.h"
 
 namespace Dedidav::Platform {
@@ -42,6 +43,7 @@ void ContainerKey::SetParam(DWORD parameter, const BYTE* value) {
 }
 
 Bytes ContainerKey::Sign(Hash& hash) {
+  ChargeWork(Work::kPublicKeyOperation);
   const DigestAlgorithm& digest = SignedDigest(hash);
   const auto context =
       StartOperation(EVP_PKEY_sign_init, container_->PrivateKey(keySpec()).get(), digest);

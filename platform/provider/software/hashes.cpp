@@ -1,5 +1,6 @@
 #include "provider/software/hashes.h"
 
+#include "base/call_budget.h"
 #include "ossl/ossl.h"
 #include "provider/software/symmetric_key.h"
 
@@ -19,6 +20,7 @@ class RunningHash : public Hash {
 
   void Update(ByteView data) override {
     Require(value_.empty(), NTE_BAD_HASH_STATE);
+    ChargeWork(Work::kByteHashed, data.size());
     Absorb(data);
   }
 

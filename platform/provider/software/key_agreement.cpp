@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "base/call_budget.h"
 #include "provider/software/container_key.h"
 
 namespace Dedidav::Platform {
@@ -285,6 +286,7 @@ std::unique_ptr<SymmetricKey> DiversifyKey(const SymmetricKey& base, ByteView bl
 // ----- building blocks
 
 SecretBytes Vko(const SharedKey& own, const SharedKey& peer, ByteView ukm) {
+  ChargeWork(Work::kPublicKeyOperation);
   const Ossl::KeyContext context(Ossl::Check(EVP_PKEY_CTX_new(own.get(), nullptr)));
   Ossl::Check(EVP_PKEY_derive_init(context.get()));
   Ossl::Check(EVP_PKEY_derive_set_peer(context.get(), peer.get()), NTE_BAD_PUBLIC_KEY);

@@ -1,9 +1,36 @@
 #include "provider/software/public_key.h"
 
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
+
+#include <algorithm>
+
+#include "base/call_budget.h"
 #include "base/der.h"
 #include "provider/software/key_agreement.h"
 
 namespace Dedidav::Platform {
+namespace {
+
+// An RSA verification costs in proportion to the length of the public exponent and to the square
+// of the modulus. Real keys have e = 65537 (17 bits) and moduli of at most 4,096 bits, and cost
+// one operation; a key made to be slow is charged what it costs.
+constexpr int kUsualExponentBits = 17;
+constexpr int kUsualModulusBits = 4096;
+
+std::uint64_t OperationsOf(EVP_PKEY* key) {
+  if (EVP_PKEY_get_base_id(key) != EVP_PKEY_RSA) return 1;
+  BIGNUM* exponent = nullptr;
+  if (EVP_PKEY_get_bn_param(key, OSSL_PKEY_PARAM_RSA_E, &exponent) != 1) return 1;
+  const std::uint64_t exponentBits = BN_num_bits(exponent);
+  BN_free(exponent);
+  const std::uint64_t modulusBits = std::max(EVP_PKEY_get_bits(key), 0);
+  const std::uint64_t modulusFactor = (modulusBits + kUsualModulusBits - 1) / kUsualModulusBits;
+  return std::max<std::uint64_t>(1, (exponentBits + kUsualExponentBits - 1) / kUsualExponentBits) *
+         std::max<std::uint64_t>(1, modulusFactor * modulusFactor);
+}
+
+}  // namespace
 
 // SubjectPublicKeyInfo ::= SEQUENCE { algorithm AlgorithmIdentifier, subjectPublicKey BIT STRING }
 PublicKey::PublicKey(Bytes publicKeyInfo, DWORD keySpec)
@@ -37,7 +64,9 @@ Bytes PublicKey::Export(Key* wrappingKey, DWORD blobType) {
 DWORD PublicKey::SignatureSize() { return (Length() + 7) / 8; }
 
 void PublicKey::Verify(Hash& hash, ByteView signature) {
-  const auto context = StartOperation(EVP_PKEY_verify_init, Parse().get(), SignedDigest(hash));
+  const SharedKey key = Parse();
+  ChargeWork(Work::kPublicKeyOperation, OperationsOf(key.get()));
+  const auto context = StartOperation(EVP_PKEY_verify_init, key.get(), SignedDigest(hash));
   Require(signature.size() == SignatureSize(), NTE_BAD_SIGNATURE);
   const Bytes bigEndian = Reversed(signature);
   const ByteView value = hash.Finish();

@@ -5,12 +5,8 @@
 
 namespace Dedidav::PKI::CAdES {
 
-extern ScriptableClass g_npClassAbout;
-extern ScriptableClass g_npClassCadesTools;
-extern ScriptableClass g_npClassVersion;
-
-void RegisterAboutMembers();
-void RegisterCadesToolsMembers();
-void RegisterVersionMembers();
+void RegisterAboutMembers(ScriptableClass& table);
+void RegisterCadesToolsMembers(ScriptableClass& table);
+void RegisterVersionMembers(ScriptableClass& table);
 
 }  // namespace Dedidav::PKI::CAdES

@@ -7,11 +7,9 @@ namespace Dedidav::PKI::CAdES {
 
 using CadesToolsWrapper = ScriptableWrapper<CPPCadesToolsObject>;
 
-ScriptableClass g_npClassCadesTools;
-
-void RegisterCadesToolsMembers() {
+void RegisterCadesToolsMembers(ScriptableClass& table) {
   using Tools = CPPCadesToolsObject;
-  Members<CadesToolsWrapper>(g_npClassCadesTools)
+  Members<CadesToolsWrapper>(table)
       .Method<&Tools::MacAddress>("MacAddress")
       .Method<&Tools::PackageManager>("PackageManager");
 }

@@ -7,11 +7,9 @@ namespace Dedidav::PKI::CAdES {
 
 using VersionWrapper = ScriptableWrapper<CPPVersionObject>;
 
-ScriptableClass g_npClassVersion;
-
-void RegisterVersionMembers() {
+void RegisterVersionMembers(ScriptableClass& table) {
   using Version = CPPVersionObject;
-  Members<VersionWrapper>(g_npClassVersion)
+  Members<VersionWrapper>(table)
       .ReadOnly<&Version::get_MajorVersion>("MajorVersion")
       .ReadOnly<&Version::get_MinorVersion>("MinorVersion")
       .ReadOnly<&Version::get_BuildVersion>("BuildVersion")

@@ -18,11 +18,9 @@ class CertificateWrapper : public ScriptableWrapper<CPPCadesNVCertificateObject>
   void FindPrivateKey(std::string_view) { CheckHr(impl().FindPrivateKey()); }
 };
 
-ScriptableClass g_npClassCertificate;
-
-void RegisterCertificateMembers() {
+void RegisterCertificateMembers(ScriptableClass& table) {
   using Certificate = CPPCadesNVCertificateObject;
-  Members<CertificateWrapper>(g_npClassCertificate)
+  Members<CertificateWrapper>(table)
       .Method<&Certificate::Export>("Export")
       .Method<&Certificate::Import>("Import")
       .Method<&Certificate::ExtendedKeyUsage>("ExtendedKeyUsage", kIgnoresArguments)

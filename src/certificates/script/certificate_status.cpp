@@ -18,18 +18,15 @@ class ErrorStatusesWrapper : public CollectionWrapper<Status::ErrorStatuses> {
   }
 };
 
-ScriptableClass g_npClassCertificateStatus;
-ScriptableClass g_npClassErrorStatuses;
-
-void RegisterCertificateStatusMembers() {
-  Members<CertificateStatusWrapper>(g_npClassCertificateStatus)
+void RegisterCertificateStatusMembers(ScriptableClass& table) {
+  Members<CertificateStatusWrapper>(table)
       .ReadOnly<&Status::get_Result>("Result")
       .ReadOnly<&Status::get_ValidationCertificates>("ValidationCertificates")
       .ReadOnly<&Status::get_ErrorStatuses>("ErrorStatuses");
 }
 
-void RegisterErrorStatusesMembers() {
-  Members<ErrorStatusesWrapper>(g_npClassErrorStatuses)
+void RegisterErrorStatusesMembers(ScriptableClass& table) {
+  Members<ErrorStatusesWrapper>(table)
       .Method<&ErrorStatusesWrapper::Item>("Item")
       .ReadOnly<&Status::ErrorStatuses::get_Count>("Count");
 }

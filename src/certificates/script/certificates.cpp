@@ -39,10 +39,8 @@ class CertificatesWrapper : public CollectionWrapper<Certificates> {
   }
 };
 
-ScriptableClass g_npClassCertificates;
-
-void RegisterCertificatesMembers() {
-  Members<CertificatesWrapper>(g_npClassCertificates)
+void RegisterCertificatesMembers(ScriptableClass& table) {
+  Members<CertificatesWrapper>(table)
       .Method<&CertificatesWrapper::Find>("Find", {.required = 1})
       .Method<&Certificates::get_Item>("Item")
       .ReadOnly<&Certificates::get_Count>("Count");

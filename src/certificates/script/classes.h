@@ -5,42 +5,23 @@
 
 namespace Dedidav::PKI::CAdES {
 
-extern ScriptableClass g_npClassBasicConstraints;
-extern ScriptableClass g_npClassBlobs;
-extern ScriptableClass g_npClassCertificate;
-extern ScriptableClass g_npClassCertificates;
-extern ScriptableClass g_npClassCertificateStatus;
-extern ScriptableClass g_npClassCRL;
-extern ScriptableClass g_npClassCRLs;
-extern ScriptableClass g_npClassEKU;
-extern ScriptableClass g_npClassEKUs;
-extern ScriptableClass g_npClassEncodedData;
-extern ScriptableClass g_npClassErrorStatuses;
-extern ScriptableClass g_npClassExtendedKeyUsage;
-extern ScriptableClass g_npClassExtension;
-extern ScriptableClass g_npClassExtensions;
-extern ScriptableClass g_npClassKeyUsage;
-extern ScriptableClass g_npClassPrivateKeyUsageValidator;
-extern ScriptableClass g_npClassPublicKey;
-extern ScriptableClass g_npClassStore;
-
-void RegisterBasicConstraintsMembers();
-void RegisterBlobsMembers();
-void RegisterCertificateMembers();
-void RegisterCertificatesMembers();
-void RegisterCertificateStatusMembers();
-void RegisterCRLMembers();
-void RegisterCRLsMembers();
-void RegisterEKUMembers();
-void RegisterEKUsMembers();
-void RegisterEncodedDataMembers();
-void RegisterErrorStatusesMembers();
-void RegisterExtendedKeyUsageMembers();
-void RegisterExtensionMembers();
-void RegisterExtensionsMembers();
-void RegisterKeyUsageMembers();
-void RegisterPrivateKeyUsageValidatorMembers();
-void RegisterPublicKeyMembers();
-void RegisterStoreMembers();
+void RegisterBasicConstraintsMembers(ScriptableClass& table);
+void RegisterBlobsMembers(ScriptableClass& table);
+void RegisterCertificateMembers(ScriptableClass& table);
+void RegisterCertificatesMembers(ScriptableClass& table);
+void RegisterCertificateStatusMembers(ScriptableClass& table);
+void RegisterCRLMembers(ScriptableClass& table);
+void RegisterCRLsMembers(ScriptableClass& table);
+void RegisterEKUMembers(ScriptableClass& table);
+void RegisterEKUsMembers(ScriptableClass& table);
+void RegisterEncodedDataMembers(ScriptableClass& table);
+void RegisterErrorStatusesMembers(ScriptableClass& table);
+void RegisterExtendedKeyUsageMembers(ScriptableClass& table);
+void RegisterExtensionMembers(ScriptableClass& table);
+void RegisterExtensionsMembers(ScriptableClass& table);
+void RegisterKeyUsageMembers(ScriptableClass& table);
+void RegisterPrivateKeyUsageValidatorMembers(ScriptableClass& table);
+void RegisterPublicKeyMembers(ScriptableClass& table);
+void RegisterStoreMembers(ScriptableClass& table);
 
 }  // namespace Dedidav::PKI::CAdES

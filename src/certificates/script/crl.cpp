@@ -7,12 +7,9 @@ namespace Dedidav::PKI::CAdES {
 using CRLWrapper = ScriptableWrapper<CPPCadesNVCRLObject>;
 using CRLsWrapper = CollectionWrapper<CPPCadesNVCRLsObject>;
 
-ScriptableClass g_npClassCRL;
-ScriptableClass g_npClassCRLs;
-
-void RegisterCRLMembers() {
+void RegisterCRLMembers(ScriptableClass& table) {
   using Crl = CPPCadesNVCRLObject;
-  Members<CRLWrapper>(g_npClassCRL)
+  Members<CRLWrapper>(table)
       .Method<&Crl::Import>("Import")
       .Method<&Crl::Export>("Export")
       .ReadOnly<&Crl::get_IssuerName>("IssuerName")
@@ -23,8 +20,8 @@ void RegisterCRLMembers() {
       .ReadOnly<&Crl::get_CRLNextPublish>("CRLNextPublish");
 }
 
-void RegisterCRLsMembers() {
-  Members<CRLsWrapper>(g_npClassCRLs)
+void RegisterCRLsMembers(ScriptableClass& table) {
+  Members<CRLsWrapper>(table)
       .Method<&CPPCadesNVCRLsObject::get_Item>("Item")
       .ReadOnly<&CPPCadesNVCRLsObject::get_Count>("Count");
 }

@@ -16,10 +16,8 @@ class BlobsWrapper : public CollectionWrapper<EncodedBlobs> {
   }
 };
 
-ScriptableClass g_npClassBlobs;
-
-void RegisterBlobsMembers() {
-  Members<BlobsWrapper>(g_npClassBlobs)
+void RegisterBlobsMembers(ScriptableClass& table) {
+  Members<BlobsWrapper>(table)
       .Method<&BlobsWrapper::Item>("Item")
       .ReadOnly<&EncodedBlobs::get_Count>("Count");
 }

@@ -14,11 +14,9 @@ class EncodedDataWrapper : public ScriptableWrapper<CPPCadesNVEncodedDataObject>
   }
 };
 
-ScriptableClass g_npClassEncodedData;
-
-void RegisterEncodedDataMembers() {
+void RegisterEncodedDataMembers(ScriptableClass& table) {
   using Data = CPPCadesNVEncodedDataObject;
-  Members<EncodedDataWrapper>(g_npClassEncodedData)
+  Members<EncodedDataWrapper>(table)
       .Method<&Data::get_Value>("Value", {.required = 0})
       .Method<&Data::Format>("Format", {.required = 0});
 }

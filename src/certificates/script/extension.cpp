@@ -10,18 +10,15 @@ using Extensions = CPPCadesCollection<Extension>;
 using ExtensionWrapper = ScriptableWrapper<Extension>;
 using ExtensionsWrapper = CollectionWrapper<Extensions>;
 
-ScriptableClass g_npClassExtension;
-ScriptableClass g_npClassExtensions;
-
-void RegisterExtensionMembers() {
-  Members<ExtensionWrapper>(g_npClassExtension)
+void RegisterExtensionMembers(ScriptableClass& table) {
+  Members<ExtensionWrapper>(table)
       .ReadOnly<&Extension::get_OID>("OID")
       .ReadOnly<&Extension::get_IsCritical>("IsCritical")
       .ReadOnly<&Extension::get_EncodedData>("EncodedData");
 }
 
-void RegisterExtensionsMembers() {
-  Members<ExtensionsWrapper>(g_npClassExtensions)
+void RegisterExtensionsMembers(ScriptableClass& table) {
+  Members<ExtensionsWrapper>(table)
       .Method<&Extensions::get_Item>("Item")
       .ReadOnly<&Extensions::get_Count>("Count");
 }

@@ -12,16 +12,10 @@ using EKUsWrapper = CollectionWrapper<EKUs>;
 using EKUWrapper = ScriptableWrapper<CPPCadesNVEKUObject>;
 using BasicConstraintsWrapper = ScriptableWrapper<CPPCadesNVBasicConstraintsObject>;
 
-ScriptableClass g_npClassKeyUsage;
-ScriptableClass g_npClassExtendedKeyUsage;
-ScriptableClass g_npClassEKUs;
-ScriptableClass g_npClassEKU;
-ScriptableClass g_npClassBasicConstraints;
-
-void RegisterKeyUsageMembers() {
+void RegisterKeyUsageMembers(ScriptableClass& table) {
   using Usage = CPPCadesNVKeyUsageObject;
   using enum KeyUsageBit;
-  Members<KeyUsageWrapper>(g_npClassKeyUsage)
+  Members<KeyUsageWrapper>(table)
       .ReadOnly<&Usage::get_IsPresent>("IsPresent")
       .ReadOnly<&Usage::get_IsCritical>("IsCritical")
       .ReadOnly<&Usage::get_IsEnabled<kDigitalSignature>>("IsDigitalSignatureEnabled")
@@ -35,29 +29,27 @@ void RegisterKeyUsageMembers() {
       .ReadOnly<&Usage::get_IsEnabled<kDecipherOnly>>("IsDecipherOnlyEnabled");
 }
 
-void RegisterExtendedKeyUsageMembers() {
+void RegisterExtendedKeyUsageMembers(ScriptableClass& table) {
   using Usage = CPPCadesNVExtendedKeyUsageObject;
-  Members<ExtendedKeyUsageWrapper>(g_npClassExtendedKeyUsage)
+  Members<ExtendedKeyUsageWrapper>(table)
       .ReadOnly<&Usage::get_EKUs>("EKUs")
       .ReadOnly<&Usage::get_IsPresent>("IsPresent")
       .ReadOnly<&Usage::get_IsCritical>("IsCritical");
 }
 
-void RegisterEKUsMembers() {
-  Members<EKUsWrapper>(g_npClassEKUs)
-      .Method<&EKUs::get_Item>("Item")
-      .ReadOnly<&EKUs::get_Count>("Count");
+void RegisterEKUsMembers(ScriptableClass& table) {
+  Members<EKUsWrapper>(table).Method<&EKUs::get_Item>("Item").ReadOnly<&EKUs::get_Count>("Count");
 }
 
-void RegisterEKUMembers() {
-  Members<EKUWrapper>(g_npClassEKU)
+void RegisterEKUMembers(ScriptableClass& table) {
+  Members<EKUWrapper>(table)
       .ReadOnly<&CPPCadesNVEKUObject::get_Name>("Name")
       .ReadOnly<&CPPCadesNVEKUObject::get_OID>("OID");
 }
 
-void RegisterBasicConstraintsMembers() {
+void RegisterBasicConstraintsMembers(ScriptableClass& table) {
   using Constraints = CPPCadesNVBasicConstraintsObject;
-  Members<BasicConstraintsWrapper>(g_npClassBasicConstraints)
+  Members<BasicConstraintsWrapper>(table)
       .ReadOnly<&Constraints::get_IsPresent>("IsPresent")
       .ReadOnly<&Constraints::get_IsCritical>("IsCritical")
       .ReadOnly<&Constraints::get_IsCertificateAuthority>("IsCertificateAuthority")

@@ -6,11 +6,9 @@ namespace Dedidav::PKI::CAdES {
 
 using PrivateKeyUsageValidatorWrapper = ScriptableWrapper<CPPPrivateKeyUsageValidatorObject>;
 
-ScriptableClass g_npClassPrivateKeyUsageValidator;
-
-void RegisterPrivateKeyUsageValidatorMembers() {
+void RegisterPrivateKeyUsageValidatorMembers(ScriptableClass& table) {
   using Validator = CPPPrivateKeyUsageValidatorObject;
-  Members<PrivateKeyUsageValidatorWrapper>(g_npClassPrivateKeyUsageValidator)
+  Members<PrivateKeyUsageValidatorWrapper>(table)
       .Method<&Validator::IsChainValid>("IsChainValid", kIgnoresArguments)
       .Method<&Validator::IsCertValidNow>("IsCertValidNow")
       .Method<&Validator::IsCertValidOnTime>("IsCertValidOnTime");

@@ -6,11 +6,9 @@ namespace Dedidav::PKI::CAdES {
 
 using PublicKeyWrapper = ScriptableWrapper<CPPCadesNVPublicKeyObject>;
 
-ScriptableClass g_npClassPublicKey;
-
-void RegisterPublicKeyMembers() {
+void RegisterPublicKeyMembers(ScriptableClass& table) {
   using Key = CPPCadesNVPublicKeyObject;
-  Members<PublicKeyWrapper>(g_npClassPublicKey)
+  Members<PublicKeyWrapper>(table)
       .ReadOnly<&Key::get_Algorithm>("Algorithm")
       .ReadOnly<&Key::get_Length>("Length")
       .ReadOnly<&Key::get_EncodedKey>("EncodedKey")

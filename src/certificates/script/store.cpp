@@ -38,11 +38,9 @@ class StoreWrapper : public EventScriptableWrapper<CPPCadesStoreObject> {
 
 }  // namespace
 
-ScriptableClass g_npClassStore;
-
-void RegisterStoreMembers() {
+void RegisterStoreMembers(ScriptableClass& table) {
   using Store = CPPCadesStoreObject;
-  Members<StoreWrapper>(g_npClassStore)
+  Members<StoreWrapper>(table)
       .Method<&StoreWrapper::Open>("Open", {.required = 0})
       .Method<&Store::Close>("Close")
       .Method<&Store::Add>("Add")

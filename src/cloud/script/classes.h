@@ -5,10 +5,7 @@
 
 namespace Dedidav::PKI::CAdES {
 
-extern ScriptableClass g_npClassCloudCspConfig;
-extern ScriptableClass g_npClassNVCloud;
-
-void RegisterCloudCspConfigMembers();
-void RegisterNVCloudMembers();
+void RegisterCloudCspConfigMembers(ScriptableClass& table);
+void RegisterNVCloudMembers(ScriptableClass& table);
 
 }  // namespace Dedidav::PKI::CAdES

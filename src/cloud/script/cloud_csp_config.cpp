@@ -8,11 +8,9 @@ namespace Dedidav::PKI::CAdES {
 
 using CloudCspConfigWrapper = ScriptableWrapper<CPPCadesCloudCspConfigObject>;
 
-ScriptableClass g_npClassCloudCspConfig;
-
-void RegisterCloudCspConfigMembers() {
+void RegisterCloudCspConfigMembers(ScriptableClass& table) {
   using Config = CPPCadesCloudCspConfigObject;
-  Members<CloudCspConfigWrapper>(g_npClassCloudCspConfig)
+  Members<CloudCspConfigWrapper>(table)
       .Method<&Config::SaveCloudServerSettings>("SaveCloudServerSettings")
       .Method<&Config::SetCloudCertificateToStore>("SetCloudCertificateToStore")
       .WriteOnly<&Config::put_Auth>("Auth")

@@ -33,10 +33,8 @@ class NVCloudWrapper : public MappedScriptableObject {
 
 }  // namespace
 
-ScriptableClass g_npClassNVCloud;
-
-void RegisterNVCloudMembers() {
-  Members<NVCloudWrapper>(g_npClassNVCloud)
+void RegisterNVCloudMembers(ScriptableClass& table) {
+  Members<NVCloudWrapper>(table)
       .Method<&NVCloudWrapper::ShowDocGetConfirm>("ShowDocGetConfirm")
       .Method<&NVCloudWrapper::ImportEncryptedKey>("ImportEncryptedKey");
 }

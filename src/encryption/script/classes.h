@@ -5,14 +5,9 @@
 
 namespace Dedidav::PKI::CAdES {
 
-extern ScriptableClass g_npClassAlgorithm;
-extern ScriptableClass g_npClassNVEnvelopedData;
-extern ScriptableClass g_npClassRecipients;
-extern ScriptableClass g_npClassSymmetricAlgorithm;
-
-void RegisterAlgorithmMembers();
-void RegisterNVEnvelopedDataMembers();
-void RegisterRecipientsMembers();
-void RegisterSymmetricAlgorithmMembers();
+void RegisterAlgorithmMembers(ScriptableClass& table);
+void RegisterNVEnvelopedDataMembers(ScriptableClass& table);
+void RegisterRecipientsMembers(ScriptableClass& table);
+void RegisterSymmetricAlgorithmMembers(ScriptableClass& table);
 
 }  // namespace Dedidav::PKI::CAdES

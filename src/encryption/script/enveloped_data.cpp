@@ -29,14 +29,10 @@ using RecipientsWrapper = CollectionWrapper<CPPCadesNVEnvelopedDataObject::Recip
 
 }  // namespace
 
-ScriptableClass g_npClassNVEnvelopedData;
-ScriptableClass g_npClassAlgorithm;
-ScriptableClass g_npClassRecipients;
-
-void RegisterNVEnvelopedDataMembers() {
+void RegisterNVEnvelopedDataMembers(ScriptableClass& table) {
   using Enveloped = CPPCadesNVEnvelopedDataObject;
   using Wrapper = NVEnvelopedDataWrapper;
-  Members<Wrapper>(g_npClassNVEnvelopedData)
+  Members<Wrapper>(table)
       .Method<&Enveloped::Encrypt>("Encrypt", {.required = 0, .parentsDialogs = true})
       .Method<&Enveloped::Decrypt>("Decrypt", {.parentsDialogs = true})
       .Method<&Wrapper::StreamEncrypt>("StreamEncrypt", {.required = 1})
@@ -47,16 +43,15 @@ void RegisterNVEnvelopedDataMembers() {
       .ReadOnly<&Enveloped::get_Recipients>("Recipients");
 }
 
-void RegisterAlgorithmMembers() {
+void RegisterAlgorithmMembers(ScriptableClass& table) {
   using Algorithm = CPPCadesNVAlgorithmObject;
-  Members<AlgorithmWrapper>(g_npClassAlgorithm)
-      .Property<&Algorithm::get_Name, &Algorithm::put_Name>("Name")
-      .Property<&Algorithm::get_KeyLength, &Algorithm::put_KeyLength>("KeyLength");
+  Members<AlgorithmWrapper>(table).Field<&Algorithm::name>("Name").Field<&Algorithm::keyLength>(
+      "KeyLength");
 }
 
-void RegisterRecipientsMembers() {
+void RegisterRecipientsMembers(ScriptableClass& table) {
   using Recipients = CPPCadesNVEnvelopedDataObject::Recipients;
-  Members<RecipientsWrapper>(g_npClassRecipients)
+  Members<RecipientsWrapper>(table)
       .Method<&Recipients::Add>("Add")
       .Method<&Recipients::Remove>("Remove")
       .Method<&Recipients::Clear>("Clear")

@@ -36,12 +36,10 @@ class SymmetricAlgorithmWrapper : public ScriptableWrapper<CPPCadesSymmetricAlgo
   void SetPadding(NPVariant padding) { CheckHr(impl().SetPadding(DWORD(AnyNumber(padding)))); }
 };
 
-ScriptableClass g_npClassSymmetricAlgorithm;
-
-void RegisterSymmetricAlgorithmMembers() {
+void RegisterSymmetricAlgorithmMembers(ScriptableClass& table) {
   using Symmetric = CPPCadesSymmetricAlgorithmObject;
   using Wrapper = SymmetricAlgorithmWrapper;
-  Members<Wrapper>(g_npClassSymmetricAlgorithm)
+  Members<Wrapper>(table)
       .Method<&Wrapper::GenerateKey>("GenerateKey", {.required = 0})
       .Method<&Symmetric::DiversifyKey>("DiversifyKey")
       .Method<&Wrapper::Encrypt>("Encrypt", {.required = 1})

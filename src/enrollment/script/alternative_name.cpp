@@ -6,18 +6,15 @@ namespace Dedidav::PKI::Enroll {
 
 using AlternativeNameWrapper = ScriptableWrapper<CPPEnrollAlternativeName>;
 
-ScriptableClass g_npClassAlternativeName;
-ScriptableClass g_npClassAlternativeNames;
-
-void RegisterAlternativeNameMembers() {
+void RegisterAlternativeNameMembers(ScriptableClass& table) {
   using Name = CPPEnrollAlternativeName;
-  Members<AlternativeNameWrapper>(g_npClassAlternativeName)
+  Members<AlternativeNameWrapper>(table)
       .Method<&Name::InitializeFromOtherName>("InitializeFromOtherName")
       .ReadOnly<&Name::get_ObjectId>("ObjectId");
 }
 
-void RegisterAlternativeNamesMembers() {
-  RegisterFillableCollection<CPPEnrollAlternativeNames>(g_npClassAlternativeNames);
+void RegisterAlternativeNamesMembers(ScriptableClass& table) {
+  RegisterFillableCollection<CPPEnrollAlternativeNames>(table);
 }
 
 }  // namespace Dedidav::PKI::Enroll

@@ -7,26 +7,21 @@ namespace Dedidav::PKI::Enroll {
 using CertificatePolicyWrapper = ScriptableWrapper<CPPEnrollCertificatePolicy>;
 using PolicyQualifierWrapper = ScriptableWrapper<CPPEnrollPolicyQualifier>;
 
-ScriptableClass g_npClassCertificatePolicy;
-ScriptableClass g_npClassCertificatePolicies;
-ScriptableClass g_npClassPolicyQualifier;
-ScriptableClass g_npClassPolicyQualifiers;
-
-void RegisterCertificatePolicyMembers() {
+void RegisterCertificatePolicyMembers(ScriptableClass& table) {
   using Policy = CPPEnrollCertificatePolicy;
-  Members<CertificatePolicyWrapper>(g_npClassCertificatePolicy)
+  Members<CertificatePolicyWrapper>(table)
       .Method<&Policy::Initialize>("Initialize")
       .ReadOnly<&Policy::get_ObjectId>("ObjectId")
       .ReadOnly<&Policy::get_PolicyQualifiers>("PolicyQualifiers");
 }
 
-void RegisterCertificatePoliciesMembers() {
-  RegisterFillableCollection<CPPEnrollCertificatePolicies>(g_npClassCertificatePolicies);
+void RegisterCertificatePoliciesMembers(ScriptableClass& table) {
+  RegisterFillableCollection<CPPEnrollCertificatePolicies>(table);
 }
 
-void RegisterPolicyQualifierMembers() {
+void RegisterPolicyQualifierMembers(ScriptableClass& table) {
   using Qualifier = CPPEnrollPolicyQualifier;
-  Members<PolicyQualifierWrapper>(g_npClassPolicyQualifier)
+  Members<PolicyQualifierWrapper>(table)
       .Method<&Qualifier::InitializeEncode>("InitializeEncode")
       .Method<&Qualifier::get_RawData>("RawData")
       .ReadOnly<&Qualifier::get_ObjectId>("ObjectId")
@@ -34,8 +29,8 @@ void RegisterPolicyQualifierMembers() {
       .ReadOnly<&Qualifier::get_Type>("Type");
 }
 
-void RegisterPolicyQualifiersMembers() {
-  RegisterFillableCollection<CPPEnrollPolicyQualifiers>(g_npClassPolicyQualifiers);
+void RegisterPolicyQualifiersMembers(ScriptableClass& table) {
+  RegisterFillableCollection<CPPEnrollPolicyQualifiers>(table);
 }
 
 }  // namespace Dedidav::PKI::Enroll

@@ -6,11 +6,9 @@ namespace Dedidav::PKI::Enroll {
 
 using X509EnrollmentWrapper = ScriptableWrapper<CPPEnrollX509Enrollment>;
 
-ScriptableClass g_npClassX509Enrollment;
-
-void RegisterX509EnrollmentMembers() {
+void RegisterX509EnrollmentMembers(ScriptableClass& table) {
   using Enrollment = CPPEnrollX509Enrollment;
-  Members<X509EnrollmentWrapper>(g_npClassX509Enrollment)
+  Members<X509EnrollmentWrapper>(table)
       .Method<&Enrollment::Initialize>("Initialize")
       .Method<&Enrollment::InitializeFromRequest>("InitializeFromRequest")
       .Method<&Enrollment::CreateRequest>("CreateRequest", {.parentsDialogs = true})
@@ -19,9 +17,8 @@ void RegisterX509EnrollmentMembers() {
           "CertificateDescription")
       .Property<&Enrollment::get_CertificateFriendlyName, &Enrollment::put_CertificateFriendlyName>(
           "CertificateFriendlyName")
-      .Property<&Enrollment::get_Silent, &Enrollment::put_Silent>("Silent")
-      .Property<&Enrollment::get_ForceReaderDialog, &Enrollment::put_ForceReaderDialog>(
-          "ForceReaderDialog");
+      .Field<&Enrollment::dialogs, &ProviderDialogs::silent>("Silent")
+      .Field<&Enrollment::dialogs, &ProviderDialogs::forceReaderDialog>("ForceReaderDialog");
 }
 
 }  // namespace Dedidav::PKI::Enroll

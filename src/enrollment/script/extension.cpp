@@ -44,60 +44,46 @@ void RegisterTypedExtension(ScriptableClass& table) {
 
 }  // namespace
 
-ScriptableClass g_npClassX509Extension;
-ScriptableClass g_npClassX509Extensions;
-ScriptableClass g_npClassX509ExtensionKeyUsage;
-ScriptableClass g_npClassX509ExtensionEnhancedKeyUsage;
-ScriptableClass g_npClassX509ExtensionTemplate;
-ScriptableClass g_npClassX509ExtensionCertificatePolicies;
-ScriptableClass g_npClassX509ExtensionIdentificationKind;
-ScriptableClass g_npClassX509ExtensionSubjectSignTool;
-ScriptableClass g_npClassX509ExtensionAlternativeNames;
-
-void RegisterX509ExtensionMembers() {
+void RegisterX509ExtensionMembers(ScriptableClass& table) {
   using Extension = CPPEnrollX509Extension;
-  ExtensionMembers<Extension>(g_npClassX509Extension)
+  ExtensionMembers<Extension>(table)
       .Method<&Extension::get_RawData>("RawData")
       .ReadOnly<&Extension::get_ObjectId>("ObjectId");
 }
 
-void RegisterX509ExtensionsMembers() {
-  CollectionMembers<CPPEnrollX509Extensions, X509ExtensionsWrapper>(g_npClassX509Extensions)
+void RegisterX509ExtensionsMembers(ScriptableClass& table) {
+  CollectionMembers<CPPEnrollX509Extensions, X509ExtensionsWrapper>(table)
       .Method<&X509ExtensionsWrapper::Add>("Add");
 }
 
-void RegisterX509ExtensionKeyUsageMembers() {
-  RegisterTypedExtension<CPPEnrollX509ExtensionKeyUsage>(g_npClassX509ExtensionKeyUsage);
+void RegisterX509ExtensionKeyUsageMembers(ScriptableClass& table) {
+  RegisterTypedExtension<CPPEnrollX509ExtensionKeyUsage>(table);
 }
 
-void RegisterX509ExtensionEnhancedKeyUsageMembers() {
-  RegisterTypedExtension<CPPEnrollX509ExtensionEnhancedKeyUsage>(
-      g_npClassX509ExtensionEnhancedKeyUsage);
+void RegisterX509ExtensionEnhancedKeyUsageMembers(ScriptableClass& table) {
+  RegisterTypedExtension<CPPEnrollX509ExtensionEnhancedKeyUsage>(table);
 }
 
-void RegisterX509ExtensionTemplateMembers() {
-  RegisterTypedExtension<CPPEnrollX509ExtensionTemplate>(g_npClassX509ExtensionTemplate);
+void RegisterX509ExtensionTemplateMembers(ScriptableClass& table) {
+  RegisterTypedExtension<CPPEnrollX509ExtensionTemplate>(table);
 }
 
-void RegisterX509ExtensionCertificatePoliciesMembers() {
-  RegisterTypedExtension<CPPEnrollX509ExtensionCertificatePolicies>(
-      g_npClassX509ExtensionCertificatePolicies);
+void RegisterX509ExtensionCertificatePoliciesMembers(ScriptableClass& table) {
+  RegisterTypedExtension<CPPEnrollX509ExtensionCertificatePolicies>(table);
 }
 
-void RegisterX509ExtensionIdentificationKindMembers() {
-  RegisterTypedExtension<CPPEnrollX509ExtensionIdentificationKind>(
-      g_npClassX509ExtensionIdentificationKind);
+void RegisterX509ExtensionIdentificationKindMembers(ScriptableClass& table) {
+  RegisterTypedExtension<CPPEnrollX509ExtensionIdentificationKind>(table);
 }
 
-void RegisterX509ExtensionSubjectSignToolMembers() {
-  RegisterTypedExtension<CPPEnrollX509ExtensionSubjectSignTool>(
-      g_npClassX509ExtensionSubjectSignTool);
+void RegisterX509ExtensionSubjectSignToolMembers(ScriptableClass& table) {
+  RegisterTypedExtension<CPPEnrollX509ExtensionSubjectSignTool>(table);
 }
 
-void RegisterX509ExtensionAlternativeNamesMembers() {
+void RegisterX509ExtensionAlternativeNamesMembers(ScriptableClass& table) {
   using Extension = CPPEnrollX509ExtensionAlternativeNames;
-  Members<ScriptableWrapper<Extension>>(g_npClassX509ExtensionAlternativeNames)
-      .Method<&Extension::InitializeEncode>("InitializeEncode");
+  Members<ScriptableWrapper<Extension>>(table).Method<&Extension::InitializeEncode>(
+      "InitializeEncode");
 }
 
 }  // namespace Dedidav::PKI::Enroll

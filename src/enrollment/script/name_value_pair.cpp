@@ -6,19 +6,16 @@ namespace Dedidav::PKI::Enroll {
 
 using X509NameValuePairWrapper = ScriptableWrapper<CPPEnrollX509NameValuePair>;
 
-ScriptableClass g_npClassX509NameValuePair;
-ScriptableClass g_npClassX509NameValuePairs;
-
-void RegisterX509NameValuePairMembers() {
+void RegisterX509NameValuePairMembers(ScriptableClass& table) {
   using Pair = CPPEnrollX509NameValuePair;
-  Members<X509NameValuePairWrapper>(g_npClassX509NameValuePair)
+  Members<X509NameValuePairWrapper>(table)
       .Method<&Pair::Initialize>("Initialize")
       .ReadOnly<&Pair::get_Name>("Name")
       .ReadOnly<&Pair::get_Value>("Value");
 }
 
-void RegisterX509NameValuePairsMembers() {
-  RegisterFillableCollection<CPPEnrollX509NameValuePairs>(g_npClassX509NameValuePairs);
+void RegisterX509NameValuePairsMembers(ScriptableClass& table) {
+  RegisterFillableCollection<CPPEnrollX509NameValuePairs>(table);
 }
 
 }  // namespace Dedidav::PKI::Enroll

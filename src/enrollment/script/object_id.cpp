@@ -6,12 +6,9 @@ namespace Dedidav::PKI::Enroll {
 
 using ObjectIdWrapper = ScriptableWrapper<CPPEnrollObjectId>;
 
-ScriptableClass g_npClassObjectId;
-ScriptableClass g_npClassObjectIds;
-
-void RegisterObjectIdMembers() {
+void RegisterObjectIdMembers(ScriptableClass& table) {
   using Id = CPPEnrollObjectId;
-  Members<ObjectIdWrapper>(g_npClassObjectId)
+  Members<ObjectIdWrapper>(table)
       .Method<&Id::InitializeFromAlgorithmName>("InitializeFromAlgorithmName")
       .Method<&Id::InitializeFromName>("InitializeFromName")
       .Method<&Id::InitializeFromValue>("InitializeFromValue")
@@ -19,8 +16,8 @@ void RegisterObjectIdMembers() {
       .ReadOnly<&Id::get_Value>("Value");
 }
 
-void RegisterObjectIdsMembers() {
-  RegisterFillableCollection<CPPEnrollObjectIds>(g_npClassObjectIds);
+void RegisterObjectIdsMembers(ScriptableClass& table) {
+  RegisterFillableCollection<CPPEnrollObjectIds>(table);
 }
 
 }  // namespace Dedidav::PKI::Enroll

@@ -6,11 +6,9 @@ namespace Dedidav::PKI::Enroll {
 
 using X509PrivateKeyWrapper = ScriptableWrapper<CPPEnrollX509PrivateKey>;
 
-ScriptableClass g_npClassX509PrivateKey;
-
-void RegisterX509PrivateKeyMembers() {
+void RegisterX509PrivateKeyMembers(ScriptableClass& table) {
   using Key = CPPEnrollX509PrivateKey;
-  Members<X509PrivateKeyWrapper>(g_npClassX509PrivateKey)
+  Members<X509PrivateKeyWrapper>(table)
       .Property<&Key::get_Algorithm, &Key::put_Algorithm>("Algorithm")
       .Property<&Key::get_ContainerName, &Key::put_ContainerName>("ContainerName")
       .Property<&Key::get_Existing, &Key::put_Existing>("Existing")

@@ -16,12 +16,10 @@ class X509CertificateRequestPkcs10Wrapper
 
 }  // namespace
 
-ScriptableClass g_npClassX509CertificateRequestPkcs10;
-
-void RegisterX509CertificateRequestPkcs10Members() {
+void RegisterX509CertificateRequestPkcs10Members(ScriptableClass& table) {
   using Request = CPPEnrollX509CertificateRequestPkcs10;
   using Wrapper = X509CertificateRequestPkcs10Wrapper;
-  Members<Wrapper>(g_npClassX509CertificateRequestPkcs10)
+  Members<Wrapper>(table)
       .Method<&Request::InitializeFromPrivateKey>("InitializeFromPrivateKey")
       .Method<&Request::InitializeDecode>("InitializeDecode")
       .Property<&Request::get_ClientId, &Request::put_ClientId>("ClientId")

@@ -5,10 +5,7 @@
 
 namespace Dedidav::PKI::CAdES {
 
-extern ScriptableClass g_npClassOID;
-extern ScriptableClass g_npClassPrivateKey;
-
-void RegisterOIDMembers();
-void RegisterPrivateKeyMembers();
+void RegisterOIDMembers(ScriptableClass& table);
+void RegisterPrivateKeyMembers(ScriptableClass& table);
 
 }  // namespace Dedidav::PKI::CAdES

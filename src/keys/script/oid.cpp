@@ -7,11 +7,9 @@ namespace Dedidav::PKI::CAdES {
 
 using OIDWrapper = ScriptableWrapper<CPPCadesNVOIDObject>;
 
-ScriptableClass g_npClassOID;
-
-void RegisterOIDMembers() {
+void RegisterOIDMembers(ScriptableClass& table) {
   using Oid = CPPCadesNVOIDObject;
-  Members<OIDWrapper>(g_npClassOID)
+  Members<OIDWrapper>(table)
       .Property<&Oid::get_Name, &Oid::put_Name>("Name")
       .Property<&Oid::get_FriendlyName, &Oid::put_FriendlyName>("FriendlyName")
       .Property<&Oid::get_Value, &Oid::put_Value>("Value");

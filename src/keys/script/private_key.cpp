@@ -12,11 +12,9 @@ class PrivateKeyWrapper : public ScriptableWrapper<CPPCadesNVPrivateKeyObject> {
   void CacheKey(BoolOrNumber cache) { CheckHr(impl().CacheKey(cache)); }
 };
 
-ScriptableClass g_npClassPrivateKey;
-
-void RegisterPrivateKeyMembers() {
+void RegisterPrivateKeyMembers(ScriptableClass& table) {
   using Key = CPPCadesNVPrivateKeyObject;
-  Members<PrivateKeyWrapper>(g_npClassPrivateKey)
+  Members<PrivateKeyWrapper>(table)
       .Method<&Key::ChangePin>("ChangePin")
       .Method<&Key::Delete>("Delete")
       .Method<&PrivateKeyWrapper::CacheKey>("CacheKey")

@@ -23,21 +23,18 @@ using NVAttributesWrapper = CollectionWrapper<CPPCadesNVAttributesObject>;
 
 }  // namespace
 
-ScriptableClass g_npClassNVAttribute;
-ScriptableClass g_npClassNVAttributes;
-
-void RegisterNVAttributeMembers() {
+void RegisterNVAttributeMembers(ScriptableClass& table) {
   using Attribute = CPPCadesNVAttributeObject;
-  Members<NVAttributeWrapper>(g_npClassNVAttribute)
+  Members<NVAttributeWrapper>(table)
       .ReadOnly<&Attribute::get_OID>("OID")
       .Property<&Attribute::get_Value, &NVAttributeWrapper::put_Value>("Value")
       .Property<&Attribute::get_Name, &Attribute::put_Name>("Name")
       .Property<&Attribute::get_ValueEncoding, &Attribute::put_ValueEncoding>("ValueEncoding");
 }
 
-void RegisterNVAttributesMembers() {
+void RegisterNVAttributesMembers(ScriptableClass& table) {
   using Attributes = CPPCadesNVAttributesObject;
-  Members<NVAttributesWrapper>(g_npClassNVAttributes)
+  Members<NVAttributesWrapper>(table)
       .Method<&Attributes::Add>("Add")
       .Method<&Attributes::Remove>("Remove")
       .Method<&Attributes::Clear>("Clear")

@@ -5,22 +5,13 @@
 
 namespace Dedidav::PKI::CAdES {
 
-extern ScriptableClass g_npClassCadesSignedData;
-extern ScriptableClass g_npClassHashedData;
-extern ScriptableClass g_npClassNVAttribute;
-extern ScriptableClass g_npClassNVAttributes;
-extern ScriptableClass g_npClassNVSigner;
-extern ScriptableClass g_npClassRawSignature;
-extern ScriptableClass g_npClassSignatureStatus;
-extern ScriptableClass g_npClassSigners;
-
-void RegisterCadesSignedDataMembers();
-void RegisterHashedDataMembers();
-void RegisterNVAttributeMembers();
-void RegisterNVAttributesMembers();
-void RegisterNVSignerMembers();
-void RegisterRawSignatureMembers();
-void RegisterSignatureStatusMembers();
-void RegisterSignersMembers();
+void RegisterCadesSignedDataMembers(ScriptableClass& table);
+void RegisterHashedDataMembers(ScriptableClass& table);
+void RegisterNVAttributeMembers(ScriptableClass& table);
+void RegisterNVAttributesMembers(ScriptableClass& table);
+void RegisterNVSignerMembers(ScriptableClass& table);
+void RegisterRawSignatureMembers(ScriptableClass& table);
+void RegisterSignatureStatusMembers(ScriptableClass& table);
+void RegisterSignersMembers(ScriptableClass& table);
 
 }  // namespace Dedidav::PKI::CAdES

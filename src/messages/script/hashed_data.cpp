@@ -7,11 +7,9 @@ namespace Dedidav::PKI::CAdES {
 
 using HashedDataWrapper = ScriptableWrapper<CPPCadesNVHashedDataObject>;
 
-ScriptableClass g_npClassHashedData;
-
-void RegisterHashedDataMembers() {
+void RegisterHashedDataMembers(ScriptableClass& table) {
   using Hashed = CPPCadesNVHashedDataObject;
-  Members<HashedDataWrapper>(g_npClassHashedData)
+  Members<HashedDataWrapper>(table)
       .Method<&Hashed::Hash>("Hash")
       .Method<&Hashed::SetHashValue>("SetHashValue")
       .ReadOnly<&Hashed::get_Value>("Value")

@@ -7,11 +7,9 @@ namespace Dedidav::PKI::CAdES {
 
 using RawSignatureWrapper = MappedScriptableObject;
 
-ScriptableClass g_npClassRawSignature;
-
-void RegisterRawSignatureMembers() {
+void RegisterRawSignatureMembers(ScriptableClass& table) {
   using Raw = CPPCadesRawSignatureObject;
-  Members<RawSignatureWrapper>(g_npClassRawSignature)
+  Members<RawSignatureWrapper>(table)
       .Method<&Raw::SignHash>("SignHash", {.parentsDialogs = true})
       .Method<&Raw::VerifyHash>("VerifyHash");
 }

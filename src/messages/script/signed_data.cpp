@@ -10,11 +10,9 @@ namespace Dedidav::PKI::CAdES {
 
 using CadesSignedDataWrapper = ScriptableWrapper<CPPCadesNVSignedDataObject>;
 
-ScriptableClass g_npClassCadesSignedData;
-
-void RegisterCadesSignedDataMembers() {
+void RegisterCadesSignedDataMembers(ScriptableClass& table) {
   using Signed = CPPCadesNVSignedDataObject;
-  Members<CadesSignedDataWrapper>(g_npClassCadesSignedData)
+  Members<CadesSignedDataWrapper>(table)
       .Method<&Signed::SignCades>("SignCades", {.required = 1, .parentsDialogs = true})
       .Method<&Signed::SignHash>("SignHash", {.required = 2, .parentsDialogs = true})
       .Method<&Signed::CoSign>("CoSign", {.required = 1, .parentsDialogs = true})

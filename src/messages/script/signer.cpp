@@ -17,13 +17,9 @@ using NVSignerWrapper = ScriptableWrapper<CPPCadesNVSignerObject>;
 using SignersWrapper = CollectionWrapper<Signers>;
 using SignatureStatusWrapper = ScriptableWrapper<CPPCadesSignatureStatusObject>;
 
-ScriptableClass g_npClassNVSigner;
-ScriptableClass g_npClassSigners;
-ScriptableClass g_npClassSignatureStatus;
-
-void RegisterNVSignerMembers() {
+void RegisterNVSignerMembers(ScriptableClass& table) {
   using Signer = CPPCadesNVSignerObject;
-  Members<NVSignerWrapper>(g_npClassNVSigner)
+  Members<NVSignerWrapper>(table)
       .Method<&Signer::AdditionalTSAAddress>("AdditionalTSAAddress")
       .Property<&Signer::get_Certificate, &Signer::put_Certificate>("Certificate")
       .Property<&Signer::get_TSAAddress, &Signer::put_TSAAddress>("TSAAddress")
@@ -40,15 +36,14 @@ void RegisterNVSignerMembers() {
       .Property<&Signer::get_CheckCertificate, &Signer::put_CheckCertificate>("CheckCertificate");
 }
 
-void RegisterSignersMembers() {
-  Members<SignersWrapper>(g_npClassSigners)
-      .Method<&Signers::get_Item>("Item")
-      .ReadOnly<&Signers::get_Count>("Count");
+void RegisterSignersMembers(ScriptableClass& table) {
+  Members<SignersWrapper>(table).Method<&Signers::get_Item>("Item").ReadOnly<&Signers::get_Count>(
+      "Count");
 }
 
-void RegisterSignatureStatusMembers() {
-  Members<SignatureStatusWrapper>(g_npClassSignatureStatus)
-      .ReadOnly<&CPPCadesSignatureStatusObject::get_IsValid>("IsValid");
+void RegisterSignatureStatusMembers(ScriptableClass& table) {
+  Members<SignatureStatusWrapper>(table).ReadOnly<&CPPCadesSignatureStatusObject::get_IsValid>(
+      "IsValid");
 }
 
 }  // namespace Dedidav::PKI::CAdES

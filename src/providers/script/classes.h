@@ -5,32 +5,18 @@
 
 namespace Dedidav::PKI::Enroll {
 
-extern ScriptableClass g_npClassContainer;
-extern ScriptableClass g_npClassContainerKey;
-extern ScriptableClass g_npClassContainerKeys;
-extern ScriptableClass g_npClassContainers;
-extern ScriptableClass g_npClassCspAlgorithm;
-extern ScriptableClass g_npClassCspAlgorithms;
-extern ScriptableClass g_npClassCspInformation;
-extern ScriptableClass g_npClassCspInformations;
-extern ScriptableClass g_npClassCspStatus;
-extern ScriptableClass g_npClassCspStatuses;
-extern ScriptableClass g_npClassReaderMode;
-extern ScriptableClass g_npClassReaderModes;
-extern ScriptableClass g_npClassReaders;
-
-void RegisterContainerMembers();
-void RegisterContainerKeyMembers();
-void RegisterContainerKeysMembers();
-void RegisterContainersMembers();
-void RegisterCspAlgorithmMembers();
-void RegisterCspAlgorithmsMembers();
-void RegisterCspInformationMembers();
-void RegisterCspInformationsMembers();
-void RegisterCspStatusMembers();
-void RegisterCspStatusesMembers();
-void RegisterReaderModeMembers();
-void RegisterReaderModesMembers();
-void RegisterReadersMembers();
+void RegisterContainerMembers(ScriptableClass& table);
+void RegisterContainerKeyMembers(ScriptableClass& table);
+void RegisterContainerKeysMembers(ScriptableClass& table);
+void RegisterContainersMembers(ScriptableClass& table);
+void RegisterCspAlgorithmMembers(ScriptableClass& table);
+void RegisterCspAlgorithmsMembers(ScriptableClass& table);
+void RegisterCspInformationMembers(ScriptableClass& table);
+void RegisterCspInformationsMembers(ScriptableClass& table);
+void RegisterCspStatusMembers(ScriptableClass& table);
+void RegisterCspStatusesMembers(ScriptableClass& table);
+void RegisterReaderModeMembers(ScriptableClass& table);
+void RegisterReaderModesMembers(ScriptableClass& table);
+void RegisterReadersMembers(ScriptableClass& table);
 
 }  // namespace Dedidav::PKI::Enroll

@@ -22,14 +22,9 @@ class ContainerWrapper : public ScriptableWrapper<CPPEnrollContainer> {
 
 using ContainerKeyWrapper = ScriptableWrapper<CPPEnrollContainerKey>;
 
-ScriptableClass g_npClassContainer;
-ScriptableClass g_npClassContainers;
-ScriptableClass g_npClassContainerKey;
-ScriptableClass g_npClassContainerKeys;
-
-void RegisterContainerMembers() {
+void RegisterContainerMembers(ScriptableClass& table) {
   using Container = CPPEnrollContainer;
-  Members<ContainerWrapper>(g_npClassContainer)
+  Members<ContainerWrapper>(table)
       .Method<&Container::Delete>("Delete")
       .ReadOnly<&Container::get_UniqueName>("UniqueName")
       .ReadOnly<&Container::get_Media>("Media")
@@ -40,11 +35,13 @@ void RegisterContainerMembers() {
       .WriteOnly<&ContainerWrapper::put_Silent>("Silent");
 }
 
-void RegisterContainersMembers() { CollectionMembers<CPPEnrollContainers>(g_npClassContainers); }
+void RegisterContainersMembers(ScriptableClass& table) {
+  CollectionMembers<CPPEnrollContainers>(table);
+}
 
-void RegisterContainerKeyMembers() {
+void RegisterContainerKeyMembers(ScriptableClass& table) {
   using Key = CPPEnrollContainerKey;
-  Members<ContainerKeyWrapper>(g_npClassContainerKey)
+  Members<ContainerKeyWrapper>(table)
       .ReadOnly<&Key::get_IsExportable>("IsExportable")
       .ReadOnly<&Key::get_Type>("Type")
       .ReadOnly<&Key::get_HasCertificate>("HasCertificate")
@@ -55,8 +52,8 @@ void RegisterContainerKeyMembers() {
       .ReadOnly<&Key::get_KP_ALGID>("KP_ALGID");
 }
 
-void RegisterContainerKeysMembers() {
-  CollectionMembers<CPPEnrollContainerKeys>(g_npClassContainerKeys);
+void RegisterContainerKeysMembers(ScriptableClass& table) {
+  CollectionMembers<CPPEnrollContainerKeys>(table);
 }
 
 }  // namespace Dedidav::PKI::Enroll

@@ -14,16 +14,9 @@ constexpr CallRules kOptionalIgnoredArgument{.required = 0, .accepted = 1};
 
 }  // namespace
 
-ScriptableClass g_npClassCspAlgorithm;
-ScriptableClass g_npClassCspAlgorithms;
-ScriptableClass g_npClassCspInformation;
-ScriptableClass g_npClassCspInformations;
-ScriptableClass g_npClassCspStatus;
-ScriptableClass g_npClassCspStatuses;
-
-void RegisterCspInformationMembers() {
+void RegisterCspInformationMembers(ScriptableClass& table) {
   using Info = CPPEnrollCspInformation;
-  Members<CspInformationWrapper>(g_npClassCspInformation)
+  Members<CspInformationWrapper>(table)
       .Method<&Info::InitializeFromName>("InitializeFromName")
       .Method<&Info::GetReaderModes>("GetReaderModes", kOptionalIgnoredArgument)
       .Method<&CspInformationWrapper::addEventListener>("addEventListener", kListenerRules)
@@ -39,9 +32,9 @@ void RegisterCspInformationMembers() {
       .ReadOnly<&Info::get_ControlKeyTimeValidity>("ControlKeyTimeValidity");
 }
 
-void RegisterCspInformationsMembers() {
+void RegisterCspInformationsMembers(ScriptableClass& table) {
   using Infos = CPPEnrollCspInformations;
-  CollectionMembers<Infos>(g_npClassCspInformations)
+  CollectionMembers<Infos>(table)
       .Method<&Infos::Add>("Add")
       .Method<&Infos::AddAvailableCsps>("AddAvailableCsps")
       .Method<&Infos::GetCspStatusesFromOperations>("GetCspStatusesFromOperations")
@@ -49,9 +42,9 @@ void RegisterCspInformationsMembers() {
       .Method<&Infos::ItemByName>("ItemByName");
 }
 
-void RegisterCspAlgorithmMembers() {
+void RegisterCspAlgorithmMembers(ScriptableClass& table) {
   using Algorithm = CPPEnrollCspAlgorithm;
-  Members<ScriptableWrapper<Algorithm>>(g_npClassCspAlgorithm)
+  Members<ScriptableWrapper<Algorithm>>(table)
       .Method<&Algorithm::GetAlgorithmOid>("GetAlgorithmOid")
       .ReadOnly<&Algorithm::get_DefaultLength>("DefaultLength")
       .ReadOnly<&Algorithm::get_IncrementLength>("IncrementLength")
@@ -62,26 +55,25 @@ void RegisterCspAlgorithmMembers() {
       .ReadOnly<&Algorithm::get_Type>("Type");
 }
 
-void RegisterCspAlgorithmsMembers() {
+void RegisterCspAlgorithmsMembers(ScriptableClass& table) {
   using Algorithms = CPPEnrollCspAlgorithms;
-  CollectionMembers<Algorithms>(g_npClassCspAlgorithms)
+  CollectionMembers<Algorithms>(table)
       .Method<&Algorithms::Add>("Add")
       .Method<&Algorithms::ItemByName>("ItemByName");
 }
 
-void RegisterCspStatusMembers() {
+void RegisterCspStatusMembers(ScriptableClass& table) {
   using Status = CPPEnrollCspStatus;
-  Members<ScriptableWrapper<Status>>(g_npClassCspStatus)
+  Members<ScriptableWrapper<Status>>(table)
       .Method<&Status::Initialize>("Initialize")
       .ReadOnly<&Status::get_CspAlgorithm>("CspAlgorithm")
       .ReadOnly<&Status::get_CspInformation>("CspInformation");
 }
 
-void RegisterCspStatusesMembers() {
+void RegisterCspStatusesMembers(ScriptableClass& table) {
   using Statuses = CPPEnrollCspStatuses;
-  CollectionMembers<Statuses>(g_npClassCspStatuses)
-      .Method<&Statuses::Add>("Add")
-      .Method<&Statuses::ItemByName>("ItemByName");
+  CollectionMembers<Statuses>(table).Method<&Statuses::Add>("Add").Method<&Statuses::ItemByName>(
+      "ItemByName");
 }
 
 }  // namespace Dedidav::PKI::Enroll

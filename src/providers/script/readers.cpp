@@ -19,23 +19,21 @@ class ReadersWrapper : public EnrollCollectionWrapper<CPPEnrollReaders> {
 
 }  // namespace
 
-ScriptableClass g_npClassReaderMode;
-ScriptableClass g_npClassReaderModes;
-ScriptableClass g_npClassReaders;
-
-void RegisterReaderModeMembers() {
+void RegisterReaderModeMembers(ScriptableClass& table) {
   using Mode = CPPEnrollReaderMode;
-  Members<ScriptableWrapper<Mode>>(g_npClassReaderMode)
+  Members<ScriptableWrapper<Mode>>(table)
       .ReadOnly<&Mode::get_NickName>("NickName")
       .ReadOnly<&Mode::get_Name>("Name")
       .ReadOnly<&Mode::get_Media>("Media")
       .ReadOnly<&Mode::get_CarrierFlags>("CarrierFlags");
 }
 
-void RegisterReaderModesMembers() { CollectionMembers<CPPEnrollReaderModes>(g_npClassReaderModes); }
+void RegisterReaderModesMembers(ScriptableClass& table) {
+  CollectionMembers<CPPEnrollReaderModes>(table);
+}
 
-void RegisterReadersMembers() {
-  Members<ReadersWrapper>(g_npClassReaders)
+void RegisterReadersMembers(ScriptableClass& table) {
+  Members<ReadersWrapper>(table)
       .ReadOnly<&CPPEnrollReaders::get_Count>("Count")
       .Method<&ReadersWrapper::ItemByIndex>("ItemByIndex");
 }

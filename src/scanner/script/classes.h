@@ -5,12 +5,8 @@
 
 namespace Dedidav::PKI::CAdES {
 
-extern ScriptableClass g_npClassIDScanner;
-extern ScriptableClass g_npClassIDScannerCollection;
-extern ScriptableClass g_npClassIDScannerCollectionItem;
-
-void RegisterIDScannerMembers();
-void RegisterIDScannerCollectionMembers();
-void RegisterIDScannerCollectionItemMembers();
+void RegisterIDScannerMembers(ScriptableClass& table);
+void RegisterIDScannerCollectionMembers(ScriptableClass& table);
+void RegisterIDScannerCollectionItemMembers(ScriptableClass& table);
 
 }  // namespace Dedidav::PKI::CAdES

@@ -24,13 +24,9 @@ using IDScannerCollectionItemWrapper = ScriptableWrapper<CPPCadesIDScannerCollec
 
 }  // namespace
 
-ScriptableClass g_npClassIDScanner;
-ScriptableClass g_npClassIDScannerCollection;
-ScriptableClass g_npClassIDScannerCollectionItem;
-
-void RegisterIDScannerMembers() {
+void RegisterIDScannerMembers(ScriptableClass& table) {
   using Scanner = CPPCadesIDScannerObject;
-  Members<IDScannerWrapper>(g_npClassIDScanner)
+  Members<IDScannerWrapper>(table)
       .Method<&Scanner::get_Version>("Version")
       .Method<&Scanner::SetConfigPath>("SetConfigPath")
       .Method<&Scanner::SetDocumentTypes>("SetDocumentTypes")
@@ -44,16 +40,16 @@ void RegisterIDScannerMembers() {
       .ReadOnly<&Scanner::get_ImagesCount>("ImagesCount");
 }
 
-void RegisterIDScannerCollectionMembers() {
+void RegisterIDScannerCollectionMembers(ScriptableClass& table) {
   using Fields = CPPCadesIDScannerCollectionObject;
-  Members<IDScannerCollectionWrapper>(g_npClassIDScannerCollection)
+  Members<IDScannerCollectionWrapper>(table)
       .Method<&Fields::get_Item>("Item")
       .ReadOnly<&Fields::get_Count>("Count");
 }
 
-void RegisterIDScannerCollectionItemMembers() {
+void RegisterIDScannerCollectionItemMembers(ScriptableClass& table) {
   using Field = CPPCadesIDScannerCollectionItemObject;
-  Members<IDScannerCollectionItemWrapper>(g_npClassIDScannerCollectionItem)
+  Members<IDScannerCollectionItemWrapper>(table)
       .ReadOnly<&Field::get_FieldName>("FieldName")
       .ReadOnly<&Field::get_IsAccepted>("IsAccepted")
       .ReadOnly<&Field::get_Value>("Value");

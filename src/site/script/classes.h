@@ -5,10 +5,7 @@
 
 namespace Dedidav::PKI::CAdES {
 
-extern ScriptableClass g_npClassPluginConfiguration;
-extern ScriptableClass g_npClassTrustedSites;
-
-void RegisterPluginConfigurationMembers();
-void RegisterTrustedSitesMembers();
+void RegisterPluginConfigurationMembers(ScriptableClass& table);
+void RegisterTrustedSitesMembers(ScriptableClass& table);
 
 }  // namespace Dedidav::PKI::CAdES

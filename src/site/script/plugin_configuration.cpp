@@ -23,11 +23,9 @@ class PluginConfigurationWrapper : public MappedScriptableObject {
 
 }  // namespace
 
-ScriptableClass g_npClassPluginConfiguration;
-
-void RegisterPluginConfigurationMembers() {
+void RegisterPluginConfigurationMembers(ScriptableClass& table) {
   using Wrapper = PluginConfigurationWrapper;
-  Members<Wrapper>(g_npClassPluginConfiguration)
+  Members<Wrapper>(table)
       .ReadOnly<&CreateTrustedSites>("TrustedSites")
       .ReadOnly<&Wrapper::get_TrustedSitesGroupPolicy>("TrustedSitesGroupPolicy")
       .ReadOnly<&Wrapper::get_IsUntrustedSitesDisabled>("IsUntrustedSitesDisabled");

@@ -23,11 +23,9 @@ class TrustedSitesWrapper : public ScriptableWrapper<CPPCadesTrustedSites> {
 
 }  // namespace
 
-ScriptableClass g_npClassTrustedSites;
-
-void RegisterTrustedSitesMembers() {
+void RegisterTrustedSitesMembers(ScriptableClass& table) {
   using Sites = CPPCadesTrustedSites;
-  Members<TrustedSitesWrapper>(g_npClassTrustedSites)
+  Members<TrustedSitesWrapper>(table)
       .Method<&TrustedSitesWrapper::Save>("Save")
       .Method<&Sites::Add>("Add")
       .Method<&TrustedSitesWrapper::Remove>("Remove")

@@ -5,10 +5,7 @@
 
 namespace Dedidav::PKI::CAdES {
 
-extern ScriptableClass g_npClassEnvelopedXML;
-extern ScriptableClass g_npClassSignedXML;
-
-void RegisterEnvelopedXMLMembers();
-void RegisterSignedXMLMembers();
+void RegisterEnvelopedXMLMembers(ScriptableClass& table);
+void RegisterSignedXMLMembers(ScriptableClass& table);
 
 }  // namespace Dedidav::PKI::CAdES

@@ -7,11 +7,9 @@ namespace Dedidav::PKI::CAdES {
 
 using EnvelopedXMLWrapper = ScriptableWrapper<CPPCadesEnvelopedXMLObject>;
 
-ScriptableClass g_npClassEnvelopedXML;
-
-void RegisterEnvelopedXMLMembers() {
+void RegisterEnvelopedXMLMembers(ScriptableClass& table) {
   using Enveloped = CPPCadesEnvelopedXMLObject;
-  Members<EnvelopedXMLWrapper>(g_npClassEnvelopedXML)
+  Members<EnvelopedXMLWrapper>(table)
       .Method<&Enveloped::Encrypt>("Encrypt", {.parentsDialogs = true})
       .Method<&Enveloped::Decrypt>("Decrypt", {.parentsDialogs = true})
       .Property<&Enveloped::get_Content, &Enveloped::put_Content>("Content")

@@ -7,11 +7,9 @@ namespace Dedidav::PKI::CAdES {
 
 using SignedXMLWrapper = ScriptableWrapper<CPPCadesSignedXMLObject>;
 
-ScriptableClass g_npClassSignedXML;
-
-void RegisterSignedXMLMembers() {
+void RegisterSignedXMLMembers(ScriptableClass& table) {
   using Signed = CPPCadesSignedXMLObject;
-  Members<SignedXMLWrapper>(g_npClassSignedXML)
+  Members<SignedXMLWrapper>(table)
       .Method<&Signed::Sign>("Sign", {.required = 1, .parentsDialogs = true})
       .Method<&Signed::Verify>("Verify", {.required = 1})
       .WriteOnly<&Signed::put_SignatureType>("SignatureType")

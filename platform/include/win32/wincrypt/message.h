@@ -7,6 +7,9 @@
 
 #define szOID_RSA_envelopedData "1.2.840.113549.1.7.3"
 
+// rsaEncryption: the key of a recipient of key transport with PKCS #1 v1.5.
+#define szOID_RSA_RSA "1.2.840.113549.1.1.1"
+
 // CryptMsgOpenToDecode: the content follows the message, in updates of its own.
 constexpr DWORD CMSG_DETACHED_FLAG = 0x4;
 
