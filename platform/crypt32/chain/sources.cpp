@@ -6,6 +6,7 @@
 #include "base/der.h"
 #include "base/text.h"
 #include "base/trust.h"
+#include "crypt32/chain/verdict_memo.h"
 #include "crypt32/parsed_context.h"
 
 namespace Dedidav::Platform {
@@ -134,11 +135,16 @@ bool ChainSources::IsSignedBy(X509_CRL* crl, X509* signer) {
     return false;
   }
   const auto [known, isNew] = crlSignatures_.try_emplace({crl, Ossl::Serialize(i2d_PUBKEY, key)});
-  if (isNew) {
-    ChargeWork(Work::kPublicKeyOperation);
-    known->second = X509_CRL_verify(crl, key) > 0;
-  }
+  if (!isNew) return known->second;
+  // A page that signs and verifies again and again has each chain check the same CRL, so the
+  // verdict on its signature is kept for the process, under the CRL and the key's encodings.
+  static VerdictMemo<bool> memo;
+  std::string memoKey = MemoKey().Add(std::span(&crl, 1)).Add(AsText(known->first.second)).Finish();
+  if (const std::optional<bool> verified = memo.Find(memoKey)) return known->second = *verified;
+  ChargeWork(Work::kPublicKeyOperation);
+  known->second = X509_CRL_verify(crl, key) > 0;
   ERR_clear_error();
+  memo.Keep(std::move(memoKey), known->second);
   return known->second;
 }
 
