@@ -13,15 +13,19 @@ import re
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 from dataclasses import dataclass
+from datetime import timedelta
 from pathlib import Path
 from typing import Callable, Optional
 
 from support import der
+from support.crowds import falsely_signed, long_crl, near_names, reissued, renamed
 from support.pkcs1 import RecipientKey
 from support.pki import Authority, openssl
 from support.profile import BUILD, Profile
+from support.services import Server
 
 FOLDER = Path(__file__).parent
 TOOLS = BUILD / "bench"
@@ -36,6 +40,10 @@ STREAM_PIECES = 256  # of 1 MiB
 LIST_ADDS = 40000
 STREAM_CIPHER = 25  # GOST 28147-89, which openssl also decrypts right at any length
 MEMORY_GOAL = 64 * MIB
+# What a hostile input may cost the host at most, input of a few MiB included.
+CROWD_SECONDS = 2.0
+CROWD_MEMORY = 256 * MIB
+CROWD = 20000
 # A message that openssl streams is longer than its DER form by the headers of its pieces, about
 # 0.1% (256 KiB for 256 MiB), and the page's text, the decoded message and the content's buffer
 # each hold it once: some 1 MiB, with room left for the allocator's rounding.
@@ -262,6 +270,95 @@ def decrypt_streamed(bench):
     return times
 
 
+def pem_file(folder, name, ders):
+    path = folder / name
+    path.write_text("".join(f"-----BEGIN CERTIFICATE-----\n{base64.encodebytes(der).decode()}-----END CERTIFICATE-----\n"
+                            for der in ders))
+    return path
+
+
+def crowd_cost(expected, **input):
+    """One crowd.js in a profile of its own, made by `input`'s maker: the seconds of processor time
+    that the host took, set beside CROWD_SECONDS, and its memory in a note."""
+
+    def measure(bench):
+        with Profile(FOLDER) as profile:
+            given, server = input["make"](profile)
+            if server:
+                server.requests.clear()
+            with tempfile.NamedTemporaryFile("r", dir=profile.folder) as report:
+                words = ["time", "--format", "%U %S %M", "--output", report.name,
+                         *profile.command(page("crowd.js"), given, url=PAGE_ADDRESS)]
+                done = subprocess.run(words, env=profile.environment, text=True, stdin=subprocess.DEVNULL,
+                                      stdout=subprocess.PIPE)
+                user, system, kilobytes = report.read().split()[-3:]
+            if server:
+                server.stop()
+        outputs = [line for line in done.stdout.split("\n") if line.startswith("output: ")]
+        found = json.loads(outputs[-1].removeprefix("output: "))
+        assert found == expected, found
+        if server:
+            assert len(server.requests) <= 32, len(server.requests)
+        peak = int(kilobytes) * 1024
+        verdict = "" if peak < CROWD_MEMORY else "  over the goal"
+        bench.notes.append(f"{'  memory of the host, at most':<{WORK_WIDTH}} {peak / MIB:>7.1f} MiB "
+                           f"{'':>17} under {CROWD_MEMORY // MIB} MiB{verdict}")
+        return float(user) + float(system), CROWD_SECONDS
+
+    return measure
+
+
+def near_named_issuers(profile):
+    """A leaf whose issuer field writes its authority's name otherwise, beside CROWD certificates of
+    other keys with names that match it as that does, in one PKCS #7 bundle."""
+    root = Authority("Crowd Root", kind="rsa")
+    middle = Authority("Crowd Intermediate Authority", kind="rsa", parent=root)
+    profile.trust(root)
+    profile.add_crl(root.crl(), middle.crl())
+    names = near_names("Crowd Intermediate Authority", CROWD + 1)
+    crowd = renamed(Authority("Stranger", kind="rsa").der, names[1:])
+    bundle = openssl("crl2pkcs7", "-nocrl", "-certfile", pem_file(profile.folder, "crowd.pem", crowd + [middle.der]),
+                     "-outform", "DER")
+    return {"certificate": reissued(middle.issue("Leaf", kind="rsa").der, names[0], middle), "bundle": bundle,
+            "crls": []}, None
+
+
+def false_crls_in_a_message(profile):
+    """A genuine BES whose SignedData carries CROWD copies of its signer's issuer's CRL with false
+    signatures, newer than the true one in the user's store."""
+    root = Authority("Crowd Root")
+    signer = root.issue("Crowd Signer")
+    profile.trust(root)
+    profile.add_crl(root.crl(starts=timedelta(hours=-1)))
+    message = der.parse(openssl("cms", "-sign", "-binary", "-nodetach", "-cades", "-outform", "DER", "-signer",
+                                signer.certificate, "-inkey", signer.key, input=b"crowd"))
+    fields = message[1][0].content
+    fields.insert(len(fields) - 1, der.Element(0xA1, [der.Raw(crl) for crl in falsely_signed(root.crl(), CROWD)]))
+    return {"message": message.der}, None
+
+
+def false_crls_and_a_long_one(profile):
+    """1,023 small CRLs of the root, each writing its name otherwise, and one of 15 MiB, all falsely
+    signed, beside the true one in the user's store."""
+    root = Authority("Crowd Root", kind="rsa")
+    profile.trust(root)
+    profile.add_crl(root.crl(starts=timedelta(hours=-1)))
+    crls = falsely_signed(root.crl(), 1023, near_names("Crowd Root", 1023))
+    crls += falsely_signed(long_crl(root, 15 * MIB, root.issue("Other")), 1)
+    return {"certificate": root.issue("Leaf", kind="rsa").der, "crls": crls}, None
+
+
+def missing_issuers(profile):
+    """A leaf whose issuer no store holds, and whose authority information names CROWD caIssuers
+    addresses that answer 404."""
+    root = Authority("Crowd Root")
+    profile.trust(root)
+    server = Server()
+    addresses = [server.add(lambda _: 404) for _ in range(CROWD)]
+    leaf = Authority("Crowd Intermediate", parent=root).issue(
+        "Leaf", extensions={"authorityInfoAccess": ",".join(f"caIssuers;URI:{address}" for address in addresses)})
+    return {"certificate": leaf.der, "crls": []}, server
+
 def key_transport(bench):
     """The median batch of Decrypt calls on a message whose RSA block is badly padded, beside the
     median on one whose block is well padded but holds a wrong key; the calls of both fail with
@@ -315,6 +412,14 @@ ROWS = [
         key_transport, both_ways=True),
     Row("40,000 Adds to a list", 5.0, "the same for 10,000", list_add,
         parts=("identifiers", "extensions")),
+    Row("IsValid beside 20,000 near names of its issuer (16 MB)", 1.0, "the bound of a hostile input",
+        crowd_cost({"errors": [0, 0, 0]}, make=near_named_issuers)),
+    Row("VerifyCades of a BES with 20,000 falsely signed CRLs (4 MB)", 1.0, "the bound of a hostile input",
+        crowd_cost({"code": 0}, make=false_crls_in_a_message)),
+    Row("IsValid beside 1,024 falsely signed CRLs, one of 15 MiB", 1.0, "the bound of a hostile input",
+        crowd_cost({"errors": [0, 0]}, make=false_crls_and_a_long_one)),
+    Row("IsValid naming 20,000 caIssuers that answer 404", 1.0, "the bound of a hostile input",
+        crowd_cost({"errors": [0x10040]}, make=missing_issuers)),
 ]
 
 WORK_WIDTH = max(len(row.work) for row in ROWS)

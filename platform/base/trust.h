@@ -9,6 +9,11 @@
 
 namespace Dedidav {
 
+// The largest CRL that is taken, fetched or given. OpenSSL holds each entry as objects of its own,
+// some fourteen times the entry's encoding, and a larger CRL would cost a 32-bit browser much of
+// what it has. A larger one is refused with ERROR_FILE_TOO_LARGE.
+constexpr std::size_t kMaxCrlSize = 16 << 20;
+
 struct TrustQuery {
   HCERTSTORE store = nullptr;    // further certificates, CRLs and wrapped OCSP responses
   std::optional<FILETIME> time;  // judge as of then, not now

@@ -14,6 +14,7 @@ namespace {
 
 constexpr long kMaxRedirects = 5;
 constexpr long kStatusOk = 200;
+constexpr long kStatusNotFound = 404;
 
 // libcurl brings some thirty libraries with it and most processes never fetch anything, so it is
 // loaded on first use.
@@ -84,11 +85,14 @@ class Request {
   Bytes Perform() {
     result_ = curl_.easy_perform(session_.get());
     Require(result_ == CURLE_OK, HRESULT_FROM_WIN32(ErrorOf(result_)));
-    long status = 0;
-    curl_.easy_getinfo(session_.get(), CURLINFO_RESPONSE_CODE, &status);
-    Require(status == kStatusOk, HRESULT_FROM_WIN32(ERROR_BAD_NET_RESP));
+    curl_.easy_getinfo(session_.get(), CURLINFO_RESPONSE_CODE, &status_);
+    Require(status_ == kStatusOk, HRESULT_FROM_WIN32(ERROR_BAD_NET_RESP));
     return std::move(reply_);
   }
+
+  // A GET carries nothing but its address, so the server would say the same to anyone who asked
+  // it: unlike a status for a POST, it cannot be the asker's doing.
+  bool FoundNothingAt() const { return status_ == kStatusNotFound; }
 
   // Whether the server could not be reached at all, or left the whole time unanswered: what no
   // request can bring about at a healthy server. A status or a size refusal may be the asker's
@@ -125,6 +129,7 @@ class Request {
   std::size_t maxSize_;
   Bytes reply_;
   CURLcode result_ = CURLE_OK;
+  long status_ = 0;  // of the last reply, after the redirects
 };
 
 // A page can name one silent server in every signature of a message, or in each of its calls.
@@ -168,9 +173,9 @@ FailedAddresses& ProcessFailures() {
   return failures;
 }
 
-// An address that found no server is not asked again for a while, and the wait is cut to what is
-// left of the call's time. A server that was given less than its full time has not been proved
-// silent.
+// An address that found no server, or nothing to GET, is not asked again for a while, and the wait
+// is cut to what is left of the call's time. A server that was given less than its full time has
+// not been proved silent.
 template <class Prepare>
 Bytes Exchange(std::string_view method, const std::string& address, HttpLimits limits,
                Prepare prepare) {
@@ -191,7 +196,8 @@ Bytes Exchange(std::string_view method, const std::string& address, HttpLimits l
     const NetworkWait wait;
     result = Attempt([&] { reply = request.Perform(); }).result();
   }
-  if (request.FoundNoServer() && !(isCut && result == HRESULT_FROM_WIN32(ERROR_TIMEOUT))) {
+  if ((request.FoundNoServer() && !(isCut && result == HRESULT_FROM_WIN32(ERROR_TIMEOUT))) ||
+      (method == "GET" && request.FoundNothingAt())) {
     failed.Keep(key, result);
   }
   CheckHr(result);

@@ -6,8 +6,9 @@
 //
 // Within a call of a page, the time of each exchange comes out of the call's budget, and once that
 // is spent ERROR_TIMEOUT is thrown without connecting. An address at which no server answered
-// (none could be reached, or it let the whole time pass) throws the same failure again, at once,
-// for a minute, in the whole process, to requests of the same method.
+// (none could be reached, or it let the whole time pass), or that answered a GET with 404, throws
+// the same failure again, at once, for a minute, in the whole process, to requests of the same
+// method.
 #pragma once
 
 #include <chrono>

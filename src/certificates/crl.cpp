@@ -1,5 +1,7 @@
 #include "certificates/crl.h"
 
+#include "base/trust.h"
+
 #include "certificates/fields.h"
 #include "certificates/store_item.h"
 
@@ -19,6 +21,8 @@ HRESULT CPPCadesNVCRLObject::Import(ByteView data) {
   return Guard([&] {
     crl_.reset();
     const Bytes encoded = DecodeBase64Text(data);
+    // A chain would not look at a larger one, as it would not fetch it.
+    Require(encoded.size() <= kMaxCrlSize, HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE));
     crl_.reset(Check(CertCreateCRLContext(kAsnEncoding, encoded.data(), Size(encoded))));
   });
 }

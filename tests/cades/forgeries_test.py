@@ -3,6 +3,7 @@
 from datetime import timedelta
 
 from cades import *
+from support.crowds import falsely_signed
 from support.pki import Authority
 from support.services import crl_point, pointers
 
@@ -91,6 +92,22 @@ class Forgeries(CadesScenario):
             table[code, "signs X Long"] = (code, self.sign(signer, X_LONG))
         table["good, checked"] = (VALID, self.sign(self.issue("Good"), BES, check=True))
         self.assert_codes(table)
+
+    def test_a_crowd_of_false_crls(self):
+        """Copies of the issuer's CRL with false signatures, any number of them in the message, neither
+        hide the evidence of its responder nor stand for any."""
+        good, revoked = self.issue("Good"), self.issue("Revoked")
+        self.issuer.revoke(revoked)
+        crowd = falsely_signed(self.issuer.crl(), 5000)
+
+        def carrying(signer):
+            message = Message(self.signed_by_openssl(signer, "-cades"))
+            fields = message.element[1][0].content  # SignedData, before its signerInfos
+            fields.insert(len(fields) - 1, der.Element(0xA1, [der.Raw(crl) for crl in crowd]))
+            return message
+
+        self.assert_codes({"good": (VALID, self.verify(carrying(good), BES)),
+                           "revoked": (REVOKED, self.verify(carrying(revoked), BES))})
 
     def test_changes_to_stamps_and_evidence(self):
         alice = self.issue("Alice")

@@ -38,6 +38,27 @@ class FetchedIssuers(ChainScenario):
             with self.assertRaises(BlockingIOError):
                 listener.accept()
 
+    def test_addresses_without_issuers(self):
+        """Only a certificate's first four caIssuers addresses are asked, and one that answered 404 is
+        not asked again for a while, whichever certificate names it."""
+        intermediate = self.authority("Intermediate", self.root)
+        issuers = self.enterContext(Server())
+        missing = [issuers.add(lambda _: 404) for _ in range(6)]
+        fourth, fifth = (issuers.add(lambda _: intermediate.der) for _ in range(2))
+
+        def leaf(name, *addresses):
+            listed = ",".join(f"caIssuers;URI:{address}" for address in addresses)
+            return intermediate.issue(name, extensions={**self.server.revocation_pointers(intermediate, ocsp=False),
+                                                        "authorityInfoAccess": listed})
+
+        self.check({
+            "six without one": case(leaf("A", *missing), ALONE),
+            "the same six": case(leaf("B", *missing), ALONE),
+            "at the fourth": case(leaf("C", *missing[:3], fourth), [0, 0, 0]),
+            "at the fifth": case(leaf("D", *missing[:4], fifth), ALONE),
+        })
+        self.assertEqual(sorted(issuers.requests), sorted([*missing[:4], fourth]))
+
     def test_issuers_at_their_addresses(self):
         intermediate = self.authority("Intermediate", self.root)
         lower = self.authority("Lower", intermediate)

@@ -4,6 +4,7 @@ from datetime import datetime, timedelta, timezone
 
 from chain_scenario import *
 from support import der, openssl
+from support.crowds import near_names, reissued, renamed
 from support.pki import AUTHORITY, Identity
 from support.services import OCSP_SIGNING, ocsp_responder, pointers
 
@@ -91,6 +92,23 @@ class Paths(ChainScenario):
         bad = [stranger, foreign, expired, revoked]
         self.check({"with the good one": case(leaf, [0, 0, 0], issuers=[*bad, self.middle], crls=crls),
                     "without it": case(leaf, [0, REVOKED, 0], issuers=[stranger, foreign, revoked], crls=crls)})
+
+    def test_an_issuer_named_otherwise_among_a_crowd(self):
+        """RFC 5280 matches names whatever their letter case, string type and leading spaces. A crowd
+        of such names before the issuer, of another key or of the issuer's own, hides it from no one."""
+        middle = Authority("Named Otherwise", kind="rsa", parent=self.root)
+        leaf = middle.issue("Leaf", kind="rsa")
+        names = near_names("Named Otherwise", 301)
+        written_otherwise = reissued(leaf.der, names[0], middle)
+        strangers = renamed(Authority("Stranger", kind="rsa").der, names[1:291])
+        twins = renamed(middle.der, names[291:])  # with its key identifier, below the candidates tried
+        crls = [middle.crl()]
+        self.check({
+            "alone": case(written_otherwise, [0, 0, 0], issuers=[middle], crls=crls),
+            "after strangers": case(written_otherwise, [0, 0, 0], issuers=[*strangers, middle], crls=crls),
+            "after twins": case(written_otherwise, [0, 0, 0], issuers=[*twins, *strangers, middle], crls=crls),
+            "twins alone": case(written_otherwise, [0, BAD_SIGNATURE, 0], issuers=twins, crls=crls),
+        })
 
     def test_authorities_that_certify_each_other(self):
         first, second = Authority("First"), Authority("Second")

@@ -2,50 +2,20 @@
 
 import os
 import time
-from datetime import datetime, timedelta, timezone
+from datetime import timedelta
 
 from chain_scenario import *
 from support import der, openssl
+from support.crowds import falsely_signed, long_crl, near_names
 from support.services import *
 
 HOUR = 3600
 CERT_E_REVOKED = 0x800B010C
 CERT_E_REVOCATION_FAILURE = 0x800B010E
+FILE_TOO_LARGE = 0x800700DF
 STALE = {"starts": timedelta(days=-2), "ends": timedelta(days=-1)}
 SANITIZED = bool(os.environ.get("ZAVUZED_SANITIZERS"))
 CRL_LIMIT = 16 << 20
-SHA256_WITH_RSA = "1.2.840.113549.1.1.11"
-
-
-def long_crl(authority, size, revoked):
-    """A CRL of exactly `size` bytes by `authority`, an RSA one, that lists `revoked` last. openssl
-    would take minutes to make it."""
-    entry_size = 23  # a four-byte serial number and a UTCTime
-    now = (datetime.now(timezone.utc) - timedelta(minutes=5)).strftime("%y%m%d%H%M%SZ").encode()
-    date = der.Element(0x17, now).der
-    entries = b"".join(der.Element(0x30, der.Element(0x02, (0x10000000 + i).to_bytes(4, "big")).der + date).der
-                       for i in range(size // entry_size))
-    last = der.Element(0x30, [der.parse(revoked.der)[0][1], der.Element(0x17, now)]).der
-    algorithm = der.Element(0x30, [der.oid(SHA256_WITH_RSA), der.Element(0x05, b"")])
-    next_update = (datetime.now(timezone.utc) + timedelta(days=1)).strftime("%Y%m%d%H%M%SZ").encode()
-    signature_size = len(openssl("dgst", "-sha256", "-sign", authority.key, input=b""))
-
-    def made(count, filler_size):
-        """With `count` entries, and one more whose serial number takes `filler_size` bytes."""
-        filler = der.Element(0x30, der.Element(0x02, b"\x01" * filler_size).der + date).der
-        body = der.Element(0x30, [der.Element(0x02, b"\x01"), algorithm, der.parse(authority.der)[0][5],
-                                  der.Element(0x17, now), der.Element(0x18, next_update),
-                                  der.Element(0x30, entries[:count * entry_size] + filler + last)]).der
-        return body, len(der.Element(0x30, body + algorithm.der + der.Element(0x03, bytes(1 + signature_size)).der).der)
-
-    count, filler_size = len(entries) // entry_size, 1
-    body, made_size = made(count, filler_size)
-    count -= (made_size - size) // entry_size + 2  # too few, so that the filler makes up the rest
-    while made_size != size:
-        body, made_size = made(count, filler_size)
-        filler_size += size - made_size
-    signature = openssl("dgst", "-sha256", "-sign", authority.key, input=body)
-    return der.Element(0x30, body + algorithm.der + der.Element(0x03, b"\0" + signature).der).der
 
 
 class Revocation(ChainScenario):
@@ -78,6 +48,15 @@ class Revocation(ChainScenario):
         self.profile.add_crl(root.crl())
         self.check({"an older one hides nothing": case(bad, [REVOKED, 0], crls=[before]),
                     "nor does a forged one": case(bad, [REVOKED, 0], crls=[forged], issuers=[twin])})
+
+    def test_crls_with_false_signatures(self):
+        """However many CRLs with false signatures stand before the true one, newer than it and each
+        writing the issuer's name otherwise (so that a store keeps every one), they are passed by."""
+        good, bad = self.leaf(), self.leaf()
+        self.root.revoke(bad)
+        true = self.root.crl(starts=timedelta(hours=-1))
+        crowd = [*falsely_signed(self.root.crl(), 1100, near_names("Test Root", 1100)), true]
+        self.check({"good": case(good, [0, 0], crls=crowd), "revoked": case(bad, [REVOKED, 0], crls=crowd)})
 
     def test_distribution_points(self):
         point = crl_point(self.root)
@@ -156,6 +135,22 @@ class Revocation(ChainScenario):
         self.assertEqual(found, {name: bits for name, (bits, _) in cases.items()})
         if not SANITIZED:
             self.assertLess(peak, 256 << 20)
+
+    def test_the_size_of_a_given_crl(self):
+        """A CRL larger than a fetched one may be is refused by Import, and not looked at in a message."""
+        root = Authority("Long Root", kind="rsa")
+        self.profile.trust(root)
+        leaf = root.issue("Leaf")
+        beyond = long_crl(root, CRL_LIMIT + 1, leaf)
+        page = "output(input.crls.map(function (crl) { return codeOf(function () { crlOf(crl); }); }));"
+        self.assertEqual(self.profile.run(page, {"crls": [beyond, long_crl(root, CRL_LIMIT, leaf)]}),
+                         [FILE_TOO_LARGE, 0])
+        message = der.parse(openssl("cms", "-sign", "-binary", "-nodetach", "-outform", "DER", "-signer",
+                                    leaf.certificate, "-inkey", leaf.key, input=b"content"))
+        fields = message[1][0].content  # SignedData, before its signerInfos
+        fields.insert(len(fields) - 1, der.Element(0xA1, [der.Raw(beyond)]))
+        verify = "output(codeOf(function () { create('Zidariz.CadesSignedData').VerifyCades(input.message, 0xFFFF); }));"
+        self.assertEqual(self.profile.run(verify, {"message": message.der}), CERT_E_REVOCATION_FAILURE)
 
     def test_the_crls_of_one_chain(self):
         """What one chain downloads is bounded as one CRL is: a second at the limit is refused."""

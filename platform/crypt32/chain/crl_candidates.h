@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <vector>
 
 #include "crypt32/chain/crl_check.h"
@@ -7,10 +8,12 @@
 
 namespace Dedidav::Platform {
 
-// The fresh CRLs that may speak for one certificate, and those who may have signed them.
+// The fresh CRLs that may speak for the first certificate of a path, and those who may have signed
+// them. A CRL whose signature the check would find false is left out at once, so that any number
+// of such CRLs neither hides a true one nor costs a check of the rest each.
 class CrlCandidates {
  public:
-  CrlCandidates(X509* certificate, ChainSources& sources, const ChainTime& time);
+  CrlCandidates(X509Path path, ChainSources& sources, const ChainTime& time);
 
   bool empty() const { return crls_.empty(); }
   CrlVerdict Check(X509Path path) const { return CheckAgainstCrls(path, crls_, signers_, time_); }
@@ -19,6 +22,9 @@ class CrlCandidates {
   Finding FindingOf(const CrlVerdict& verdict) const;
 
  private:
+  void DropFalselySigned(X509Path path, const std::vector<PCCERT_CONTEXT>& others,
+                         ChainSources& sources, std::set<std::size_t>& chosen);
+
   const ChainTime& time_;
   std::vector<PCCRL_CONTEXT> contexts_;
   std::vector<X509_CRL*> crls_;  // the newest first

@@ -227,31 +227,36 @@ class PathSearch {
   }
 
  private:
+  // The issuers are looked at one by one, so that a crowd of certificates with the issuer's name
+  // costs no more than the candidates that are tried.
   void Extend(Path path) {
-    const std::vector<PCCERT_CONTEXT> issuers = NextIssuers(path);
-    if (issuers.empty()) return Judge(std::move(path));
+    const std::vector<X509*> parsed = ParsedPath(path);
+    std::vector<PCCERT_CONTEXT> named;
+    if (path.size() < kMaxPathLength && !IsSelfSigned(parsed.back())) {
+      named = sources_.Named(X509_get_issuer_name(parsed.back()));
+    }
+    bool extended = false;
     path.emplace_back();
-    for (const PCCERT_CONTEXT issuer : issuers) {
-      path.back().certificate = issuer;
+    for (const PCCERT_CONTEXT candidate : named) {
+      ChargeWork(Work::kCandidate);
+      if (!MayHaveIssued(candidate, parsed)) continue;
+      extended = true;
+      path.back().certificate = candidate;
       Extend(path);
       if (ErrorsOf(best_) == CERT_TRUST_NO_ERROR || judged_ == kMaxCandidates) return;
     }
+    path.pop_back();
+    if (!extended) Judge(std::move(path));
   }
 
-  std::vector<PCCERT_CONTEXT> NextIssuers(const Path& path) const {
-    const std::vector<X509*> parsed = ParsedPath(path);
-    if (path.size() == kMaxPathLength || IsSelfSigned(parsed.back())) return {};
-    std::vector<PCCERT_CONTEXT> issuers = sources_.Named(X509_get_issuer_name(parsed.back()));
-    ChargeWork(Work::kCandidate, issuers.size());
-    std::erase_if(issuers, [&](PCCERT_CONTEXT candidate) {
-      X509* const issuer = ParsedCertificate(candidate);
-      const int fit = X509_check_issued(issuer, parsed.back());
-      const bool mayInherit =
-          fit == X509_V_ERR_NO_ISSUER_PUBLIC_KEY && InheritsParameters(candidate);
-      return (!IssuerFits(fit) && !mayInherit) ||
-             std::ranges::any_of(parsed, [&](X509* used) { return X509_cmp(used, issuer) == 0; });
-    });
-    return issuers;
+  static bool MayHaveIssued(PCCERT_CONTEXT candidate, const std::vector<X509*>& parsed) {
+    if (ChainSources::KeyIdentifiersDiffer(candidate, parsed.back())) return false;
+    X509* const issuer = ChainSources::Parsed(candidate);
+    if (issuer == nullptr) return false;
+    const int fit = X509_check_issued(issuer, parsed.back());
+    const bool mayInherit = fit == X509_V_ERR_NO_ISSUER_PUBLIC_KEY && InheritsParameters(candidate);
+    return (IssuerFits(fit) || mayInherit) &&
+           std::ranges::none_of(parsed, [&](X509* used) { return X509_cmp(used, issuer) == 0; });
   }
 
   void Judge(Path path) {

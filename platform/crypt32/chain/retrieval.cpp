@@ -17,9 +17,7 @@ namespace {
 using AccessList = Ossl::Owned<AUTHORITY_INFO_ACCESS, AUTHORITY_INFO_ACCESS_free>;
 
 constexpr std::size_t kMaxOcspReplySize = 1 << 20;
-// OpenSSL holds each entry of a CRL as objects of its own, some fourteen times the entry's
-// encoding, and a larger CRL would cost a 32-bit browser much of what it has.
-constexpr std::size_t kMaxCrlSize = 16 << 20;
+// A CRL of kMaxCrlSize takes some fourteen times that, decoded.
 constexpr std::size_t kDecodedCrlFactor = 14;
 // What CRLs may take at once, decoded: those that one chain downloaded, and what is kept for reuse
 // beside them. That is one CRL at the limit, so that a process holds within 256 MiB.
@@ -41,6 +39,10 @@ constexpr std::chrono::hours kMaxOcspLifetime{24};
 constexpr std::size_t kMaxRecentCost = 32 << 20;
 // Each fetched issuer may name another address, without end.
 constexpr std::size_t kMaxFetchedIssuers = 8;
+// An authority publishes its certificate at one address or two; a certificate that names more
+// would make each chain a flood of requests. With the limit above, a chain asks for issuers 32
+// times at most.
+constexpr std::size_t kMaxIssuerAddresses = 4;
 
 void AddAddress(const GENERAL_NAME* name, std::vector<std::string>& addresses) {
   if (name->type != GEN_URI) return;
@@ -189,9 +191,11 @@ std::vector<CertHandle> CertificatesIn(ByteView encoded) {
   return certificates;
 }
 
+// The first few http addresses.
 std::vector<std::string> IssuerAddresses(X509* certificate) {
   std::vector<std::string> addresses;
   for (std::string& address : AccessAddresses(certificate, NID_ad_ca_issuers)) {
+    if (addresses.size() == kMaxIssuerAddresses) break;
     if (ToLowerAscii(address).starts_with("http://")) addresses.push_back(std::move(address));
   }
   return addresses;
@@ -204,7 +208,9 @@ bool MayHaveIssued(X509* issuer, X509* certificate) {
 
 bool HasIssuerIn(const ChainSources& sources, X509* certificate) {
   return std::ranges::any_of(sources.Named(X509_get_issuer_name(certificate)), [&](auto issuer) {
-    return MayHaveIssued(ParsedCertificate(issuer), certificate);
+    if (ChainSources::KeyIdentifiersDiffer(issuer, certificate)) return false;
+    X509* const parsed = ChainSources::Parsed(issuer);
+    return parsed != nullptr && MayHaveIssued(parsed, certificate);
   });
 }
 

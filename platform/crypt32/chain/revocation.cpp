@@ -137,7 +137,7 @@ Finding RevocationChecker::WithFreshest(const Subject& subject, Finding finding)
 
 // A false CRL may be the newest, so each that fails is put aside and the rest are tried again.
 Finding RevocationChecker::FromStoredCrls(const Subject& subject) {
-  CrlCandidates candidates(subject.certificate(), sources_, time_);
+  CrlCandidates candidates(subject.path, sources_, time_);
   while (!candidates.empty() && Spend()) {
     const CrlVerdict verdict = candidates.Check(subject.path);
     Finding finding = candidates.FindingOf(verdict);
@@ -169,7 +169,7 @@ bool RevocationChecker::AcceptCrlSigner(const Subject& subject, X509* signer, Fi
     return false;
   }
   const auto named = sources_.Named(X509_get_subject_name(signer));
-  const auto context = std::ranges::find(named, signer, ParsedCertificate);
+  const auto context = std::ranges::find(named, signer, ChainSources::Parsed);
   if (context == named.end()) return false;
 
   signersInQuestion_.push_back(signer);
