@@ -115,7 +115,8 @@ class Request {
     Require(curl_.easy_setopt(session_.get(), option, value) == CURLE_OK, E_FAIL);
   }
 
-  // Taking less than was offered ends the transfer.
+  // libcurl ends the transfer when the write callback takes less than was offered, so a body past
+  // the size limit is refused whether or not its size was announced.
   static std::size_t Receive(char* data, std::size_t, std::size_t size, void* context) {
     auto& self = *static_cast<Request*>(context);
     if (size > self.maxSize_ - self.reply_.size()) return 0;

@@ -12,7 +12,8 @@ constexpr DWORD kKnownFlags = CERT_CHAIN_DISABLE_AUTH_ROOT_AUTO_UPDATE |
                               CERT_CHAIN_REVOCATION_CHECK_CHAIN_EXCLUDE_ROOT |
                               CERT_CHAIN_REVOCATION_CHECK_CACHE_ONLY;
 
-// An element, with all that it points to.
+// A CERT_CHAIN_ELEMENT that owns all that it points to: the certificate and the store of its
+// revocation evidence.
 class Element : public CERT_CHAIN_ELEMENT {
  public:
   explicit Element(const PathElement& source)
@@ -71,7 +72,8 @@ class Chain : public CERT_CHAIN_CONTEXT {
   CERT_SIMPLE_CHAIN* simplePointer_ = &simple_;
 };
 
-// A certificate without extended key usages is good for any.
+// Extended key usage (RFC 5280, 4.2.1.12): a certificate without the extension, or with
+// anyExtendedKeyUsage, is good for any usage.
 bool Allows(X509* certificate, std::string_view usage) {
   if (X509_get_ext_by_NID(certificate, NID_ext_key_usage, -1) < 0) return true;
   const Ossl::Owned<EXTENDED_KEY_USAGE, EXTENDED_KEY_USAGE_free> usages(
@@ -126,7 +128,8 @@ BOOL CertGetCertificateChain(HCERTCHAINENGINE engine, PCCERT_CONTEXT certificate
     ChainSources sources(certificate, additionalStore);
     std::optional<Retrieval> retrieval = RetrievalFor(*parameters, flags);
     if (retrieval) {
-      // A failure adds none.
+      // A failure to fetch caIssuers is no failure of the chain: the path is sought among what is
+      // at hand.
       Attempt([&] { retrieval->FetchMissingIssuers(certificate, sources); });
     }
     RevocationChecker revocation(sources, when, retrieval ? &*retrieval : nullptr);

@@ -12,13 +12,15 @@
 namespace Dedidav::Platform {
 namespace {
 
-// Each costs a search of the stores, and a false certificate can name thousands.
+// cRLIssuer names of indirect CRLs: each costs a search of the stores, and a false certificate can
+// name thousands.
 constexpr std::size_t kMaxCrlIssuers = 8;
 
 // The signatures that are checked over one tbsCertList before all its copies are taken as false.
 constexpr std::size_t kMaxFalseCopies = 4;
 
-// The certificate's issuer, and the issuers of indirect CRLs that its distribution points name.
+// The certificate's issuer, and the cRLIssuer of each of its CRL distribution points: the issuers
+// of indirect CRLs.
 std::vector<const X509_NAME*> CrlIssuers(X509* certificate, const CRL_DIST_POINTS* points) {
   std::vector<const X509_NAME*> names{X509_get_issuer_name(certificate)};
   for (int i = 0; i < sk_DIST_POINT_num(points); ++i) {
@@ -135,7 +137,8 @@ void CrlCandidates::DropFalselySigned(X509Path path, const std::vector<PCCERT_CO
   });
 }
 
-// The last CRL decided; those before it cover other reasons.
+// The last base CRL, with the delta CRL after it, decided; the CRLs before it cover other reasons,
+// and the finding rests on them too.
 Finding CrlCandidates::FindingOf(const CrlVerdict& verdict) const {
   Finding finding{.status = verdict.status};
   for (const CrlVerdict::Use& use : verdict.used) {

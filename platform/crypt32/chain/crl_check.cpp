@@ -25,7 +25,7 @@ struct Observer {
 
   bool WasRevoked() {
     askedTime = true;
-    constexpr int kListed = 1;  // and not as "remove from CRL"
+    constexpr int kListed = 1;  // and not with reason removeFromCRL
     return std::ranges::any_of(verdict.used, [&](const CrlVerdict::Use& use) {
       X509_REVOKED* entry = nullptr;
       return X509_CRL_get0_by_cert(use.crl, &entry, certificate) == kListed &&
@@ -50,7 +50,8 @@ struct Observer {
     }
   }
 
-  // OpenSSL can mistake a delta that is limited to some reasons for a complete CRL.
+  // Delta CRL: OpenSSL can mistake one that is limited to some reasons for a complete CRL, so a CRL
+  // whose deltaCRLIndicator disagrees with its use is faulty, as is one with a forgeable digest.
   bool MayUse(const CrlVerdict::Use& use) {
     verdict.used.push_back(use);
     const bool isDelta = X509_CRL_get_ext_by_NID(use.crl, NID_delta_crl, -1) >= 0;

@@ -31,7 +31,7 @@ Finding::Status StatusIn(OCSP_SINGLERESP* answer, X509* certificate, const Chain
   return status == V_OCSP_CERTSTATUS_GOOD ? Finding::kGood : Finding::kUnknown;
 }
 
-// The nonce is the only extension that we understand.
+// Of the responseExtensions, the nonce is the only one that we understand.
 bool HasUnknownCriticalExtension(OCSP_BASICRESP* response) {
   for (int at = -1; (at = OCSP_BASICRESP_get_ext_by_critical(response, 1, at)) >= 0;) {
     const ASN1_OBJECT* const id = X509_EXTENSION_get_object(OCSP_BASICRESP_get_ext(response, at));
@@ -263,8 +263,9 @@ OcspVerdict OcspResponse::Check(X509* certificate, X509* issuer, const ChainTime
   return verdict;
 }
 
-// The candidates are tried in turn, until one is authorised. The time of production is the
-// responder's own word, with which an expired one must not get by.
+// producedAt is the responder's own word, with which an expired one must not get by: the
+// candidates are judged at the later of producedAt and the moment, in turn, until one is
+// authorised.
 X509* OcspResponse::SignerFor(X509* issuer, const ChainTime& time) {
   const auto known = std::ranges::find_if(
       signers_, [&](const Signer& signer) { return X509_cmp(signer.issuer.get(), issuer) == 0; });

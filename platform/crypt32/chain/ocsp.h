@@ -11,7 +11,7 @@
 
 namespace Dedidav::Platform {
 
-// A request about one certificate, with a nonce of its own.
+// An OCSPRequest with the CertID of one certificate and a nonce of its own.
 class OcspRequest {
  public:
   OcspRequest(X509* certificate, X509* issuer);
@@ -32,7 +32,8 @@ class OcspRequest {
 struct OcspVerdict {
   Finding::Status status = Finding::kUnknown;
 
-  // The responder that the issuer has authorised, if that may itself be revoked.
+  // The responder that the issuer has authorised, if it is not the issuer and lacks
+  // id-pkix-ocsp-nocheck: its own revocation status is still to be checked.
   Ossl::Certificate revocableResponder;
 };
 
@@ -55,8 +56,8 @@ class OcspResponse {
   // Throws if it is malformed.
   explicit OcspResponse(ByteView basicResponse);
 
-  // What it says about `certificate`: unknown unless it is fresh and signed by `issuer` or by a
-  // responder of the issuer's.
+  // The status in its SingleResponses for the CertID of `certificate`: unknown unless it is fresh
+  // and signed by `issuer` or by a responder of the issuer's.
   OcspVerdict Check(X509* certificate, X509* issuer, const ChainTime& time);
 
  private:

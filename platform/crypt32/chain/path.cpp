@@ -12,7 +12,8 @@
 namespace Dedidav::Platform {
 namespace {
 
-// A message can bring certificates that make up any number of paths.
+// A message can bring certificates that make up any number of certification paths: a path holds
+// at most kMaxPathLength, and the search judges at most kMaxCandidates.
 constexpr std::size_t kMaxPathLength = 16;
 constexpr int kMaxCandidates = 32;
 
@@ -152,8 +153,8 @@ DWORD AnchorErrors(PCCERT_CONTEXT last, const ChainSources& sources) {
   return sources.IsInRoot(last) ? CERT_TRUST_NO_ERROR : CERT_TRUST_IS_UNTRUSTED_ROOT;
 }
 
-// OpenSSL is told to trust the last certificate whatever it is, since it would otherwise stop
-// before it has looked at the rest. Whether we trust it is decided here.
+// The last certificate is OpenSSL's trust anchor whatever it is, since OpenSSL would otherwise
+// stop before it has looked at the rest. Whether it is a trusted root is decided by AnchorErrors.
 void ValidateAtAnyTime(Path& path, X509Path parsed) {
   const CertificateStack anchor = StackOf(parsed.last(1));
   const CertificateStack others = StackOf(parsed.first(parsed.size() - 1));
@@ -227,8 +228,8 @@ class PathSearch {
   }
 
  private:
-  // The issuers are looked at one by one, so that a crowd of certificates with the issuer's name
-  // costs no more than the candidates that are tried.
+  // The certificates whose subject is the working issuer name are looked at one by one, so that a
+  // crowd of them costs no more than the candidates that are tried.
   void Extend(Path path) {
     const std::vector<X509*> parsed = ParsedPath(path);
     std::vector<PCCERT_CONTEXT> named;

@@ -11,7 +11,8 @@
 
 namespace Dedidav::Platform {
 
-// A certificate followed by its issuers, the root last.
+// A certification path as OpenSSL sees it: a certificate followed by its issuers, the trust anchor
+// last.
 using X509Path = std::span<X509* const>;
 
 inline void FreeCertificateStack(STACK_OF(X509) * stack) { sk_X509_pop_free(stack, X509_free); }
@@ -40,7 +41,7 @@ bool IsSelfSigned(X509* certificate);
 // reported when the path is judged, not hidden here.
 bool IssuerFits(int checkIssuedResult);
 
-// For these digests anybody can make two texts with one signature.
+// MD2, MD4 and MD5: anybody can make two texts with one digest, and so with one signature.
 bool IsForgeable(int signatureNid);
 
 }  // namespace Dedidav::Platform

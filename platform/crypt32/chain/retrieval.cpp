@@ -19,25 +19,27 @@ using AccessList = Ossl::Owned<AUTHORITY_INFO_ACCESS, AUTHORITY_INFO_ACCESS_free
 constexpr std::size_t kMaxOcspReplySize = 1 << 20;
 // A CRL of kMaxCrlSize takes some fourteen times that, decoded.
 constexpr std::size_t kDecodedCrlFactor = 14;
-// What CRLs may take at once, decoded: those that one chain downloaded, and what is kept for reuse
-// beside them. That is one CRL at the limit, so that a process holds within 256 MiB.
+// The bound on decoded CRLs at once: those that one chain downloaded, plus the recent fetches kept
+// beside them. It is one CRL at kMaxCrlSize, so that a process holds within 256 MiB.
 constexpr std::size_t kMaxCrlMemory = kMaxCrlSize * kDecodedCrlFactor;
-// A certificate or an OCSP answer, decoded, takes a few times its encoding.
+// A Certificate or a BasicOCSPResponse, decoded, takes a few times its DER.
 constexpr std::size_t kDecodedFactor = 4;
-// An authority's issuers are a handful of certificates; a reply of more is no such thing.
+// caIssuers: an authority publishes a handful of certificates; a reply that is larger or holds more
+// is no such thing.
 constexpr std::size_t kMaxIssuersSize = 1 << 20;
 constexpr std::size_t kMaxIssuersInReply = 32;
 
-// What was fetched is reused for so long.
+// A fetched CRL (unless its nextUpdate is sooner), a caIssuers reply, and an OCSP response without
+// nextUpdate are reused for so long.
 constexpr std::chrono::minutes kRecentLifetime{1};
 // An OCSP answer is reused until its nextUpdate, but not for longer than this.
 constexpr std::chrono::hours kMaxOcspLifetime{24};
-// The memory that reuse may take in the whole process. Beside a chain's large downloads it makes
-// way, down to nothing beside one at the limit: keeping less would fetch small CRLs again and
-// again, and a lower limit would refuse CRLs that real authorities publish. A larger CRL is not
-// kept at all.
+// The memory that the recent fetches may take in the whole process. They are evicted to fit beside
+// a chain's CRL downloads within kMaxCrlMemory, down to nothing beside one at the limit: keeping
+// less would fetch small CRLs again and again, and a lower limit would refuse CRLs that real
+// authorities publish. A larger CRL is not kept at all.
 constexpr std::size_t kMaxRecentCost = 32 << 20;
-// Each fetched issuer may name another address, without end.
+// caIssuers: each fetched issuer may name another address, without end.
 constexpr std::size_t kMaxFetchedIssuers = 8;
 // An authority publishes its certificate at one address or two; a certificate that names more
 // would make each chain a flood of requests. With the limit above, a chain asks for issuers 32
@@ -95,9 +97,10 @@ std::vector<CertHandle> Duplicate(const std::vector<CertHandle>& certificates) {
 
 using Fetched = std::variant<CrlHandle, std::vector<CertHandle>>;
 
-// What the process fetched lately, by what was asked, so that a page that checks many certificates
-// of one authority, or a message with many signers, does not download the same thing again and
-// again. What it costs in memory has one cap, and the oldest goes first.
+// The recent fetches of the process, keyed by the request (the address, and for OCSP the DER of the
+// CertID), so that a page that checks many certificates of one authority, or a message with many
+// signers, does not download the same thing again and again. Their cost in memory has one cap,
+// kMaxRecentCost, and the oldest is evicted first.
 class Recent {
  public:
   template <class Item>
@@ -129,7 +132,8 @@ class Recent {
     entries_.insert_or_assign(key, Entry{std::move(item), expiry, cost, lastAge_});
   }
 
-  // Drops the oldest until what is kept fits beside `cost` of CRLs being decoded.
+  // Evicts the oldest until the cost kept, plus `cost` of the chain's decoded CRLs, is within
+  // kMaxCrlMemory.
   void MakeRoomForCrls(std::size_t cost) {
     const std::lock_guard lock(mutex_);
     while (!byAge_.empty() && cost_ + cost > kMaxCrlMemory) DropOldest();
@@ -191,7 +195,7 @@ std::vector<CertHandle> CertificatesIn(ByteView encoded) {
   return certificates;
 }
 
-// The first few http addresses.
+// The first kMaxIssuerAddresses http URIs of caIssuers in the authority information access.
 std::vector<std::string> IssuerAddresses(X509* certificate) {
   std::vector<std::string> addresses;
   for (std::string& address : AccessAddresses(certificate, NID_ad_ca_issuers)) {
@@ -214,9 +218,9 @@ bool HasIssuerIn(const ChainSources& sources, X509* certificate) {
   });
 }
 
-// A bundle may hold the issuer's own issuers too, and anything else besides: only what may have
-// issued the certificate, or another that was taken, joins the sources. Gives the certificate and
-// what was taken, in the order taken.
+// A caIssuers bundle may hold the issuer's own issuers too, and anything else besides: only a
+// certificate that may have issued the certificate, or another one taken, joins the sources.
+// Gives the certificate and what was taken, in the order taken.
 std::vector<X509*> TakeIssuers(X509* certificate, std::vector<CertHandle> candidates,
                                ChainSources& sources) {
   std::vector<X509*> taken{certificate};
@@ -286,11 +290,12 @@ CrlHandle Retrieval::FetchCrl(const std::string& address) {
     return std::move(*known);
   }
   return Try(address, [&] {
-    // To the HTTP layer a size of nothing is no limit at all, and no reply could be taken.
+    // The chain's CRL share is spent. To libcurl a maximum file size of 0 is no limit at all, and
+    // no body could be taken.
     Require(crlBytesFetched_ < kMaxCrlSize, HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE));
     const Bytes encoded = HttpGet(address, {kMaxCrlSize - crlBytesFetched_, timeLimit_});
     crlBytesFetched_ += encoded.size();
-    // Made once the size is known, so that an ordinary CRL takes nothing from reuse.
+    // Room is made by the size actually downloaded, so that an ordinary CRL evicts no recent fetch.
     Fetches().MakeRoomForCrls(crlBytesFetched_ * kDecodedCrlFactor);
     CrlHandle crl(Check(CertCreateCRLContext(kAsnEncoding, encoded.data(), Size(encoded))));
     ParsedCrl(crl.get());

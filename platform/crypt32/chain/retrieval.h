@@ -12,29 +12,37 @@
 
 namespace Dedidav::Platform {
 
-// Only http and https addresses are listed.
+// The http and https URIs of the authority information access (id-ad-ocsp), of the CRL
+// distribution points, and of the Freshest CRL extension (the base CRL's, else the certificate's);
+// a URI of any other scheme is left out.
 std::vector<std::string> OcspAddresses(X509* certificate);
 std::vector<std::string> CrlAddresses(X509* certificate);
 std::vector<std::string> DeltaCrlAddresses(X509* certificate, X509_CRL* base);
 
-// Serves one chain: an address that has failed is not waited for again. What the process fetched
-// lately is reused: CRLs and issuers for a minute, OCSP answers until their nextUpdate. The CRLs
-// that one chain downloads take, decoded, no more memory than one at the size limit, and what is
-// kept for reuse gives way beside them: once that is spent, a larger one is refused as too large,
-// and none at all is asked for once nothing is left.
+// Retrieval of OCSP responses, CRLs and caIssuers certificates for one chain: an address that has
+// failed is not waited for again. Recent fetches are reused by the whole process: a CRL for a
+// minute or until its nextUpdate if sooner, a caIssuers reply for a minute, a BasicOCSPResponse
+// until its earliest nextUpdate (a day at most). Memory bound: the CRLs that one chain downloads
+// total at most kMaxCrlSize of DER, so that decoded they take no more than one CRL at the size
+// limit, and the recent fetches are evicted, oldest first, to fit beside them within that same
+// bound. Once the chain's share is partly spent, a CRL larger than what is left is refused as too
+// large; once all of it is spent, no CRL is requested.
 class Retrieval {
  public:
   explicit Retrieval(std::chrono::milliseconds timeLimit) : timeLimit_(timeLimit) {}
 
-  // Both give an empty handle on failure. What they fetch is still to be verified.
+  // A BasicOCSPResponse wrapped in a CRL context, and a CRL; an empty handle on failure. Neither
+  // signature is verified here.
   CrlHandle AskResponder(const std::string& address, X509* certificate, X509* issuer);
   CrlHandle FetchCrl(const std::string& address);
 
-  // Adds to the `sources` the issuers that the certificate's authority information names, and
-  // theirs in turn, while no store holds one. Only http is followed.
+  // caIssuers (RFC 5280, 4.2.2.1): adds to the `sources` the issuers fetched from the authority
+  // information access of the certificate, and then of each fetched issuer, until an issuer is at
+  // hand, the last one is self-signed, or a few have been fetched. Only http is followed.
   void FetchMissingIssuers(PCCERT_CONTEXT certificate, ChainSources& sources);
 
-  // Whether a server that the certificate names gave no usable reply.
+  // Whether an OCSP responder or a CRL distribution point that the certificate names gave no
+  // usable reply during this chain; an unknown status is then an offline one.
   bool FailedFor(X509* certificate) const;
 
  private:

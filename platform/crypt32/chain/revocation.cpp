@@ -8,10 +8,12 @@
 namespace Dedidav::Platform {
 namespace {
 
-// How far a CRL's signer may depend on a CRL with another separate signer, and so on.
+// CRL signers outside the path: how far the path of a CRL's signer may depend on a CRL with another
+// separate signer, and so on.
 constexpr std::size_t kMaxSignerDepth = 4;
 
-// Anybody can make a certificate with such errors, and must not choose what we connect to.
+// A path with such errors may be anybody's making, so its authority information access and CRL
+// distribution points must not choose what we connect to.
 constexpr DWORD kNotAuthentic = CERT_TRUST_IS_NOT_SIGNATURE_VALID | CERT_TRUST_IS_UNTRUSTED_ROOT |
                                 CERT_TRUST_IS_PARTIAL_CHAIN | CERT_TRUST_INVALID_BASIC_CONSTRAINTS |
                                 CERT_TRUST_INVALID_EXTENSION;
@@ -44,7 +46,8 @@ void RevocationChecker::Check(Path& path) {
   }
 }
 
-// All that is at hand is looked at, so that good news cannot hide bad.
+// Stored OCSP responses and CRLs at hand are all looked at, and the graver status holds, so that
+// good news cannot hide bad. A good status found once the effort is spent is unknown.
 Finding RevocationChecker::Find(const Subject& subject) {
   Finding finding = FromStoredResponses(subject);
   TakeGraver(finding, FromCrlsAtHand(subject));
@@ -124,9 +127,10 @@ Finding RevocationChecker::FromCrlsAtHand(const Subject& subject) {
   return subject.mayFetch ? WithFreshest(subject, std::move(finding)) : finding;
 }
 
-// A base that decided, wherever it came from, has proved authentic, and only such a one may send
-// us on to its deltas. A delta that does not fit the base is left aside by the CRL check itself,
-// as one from a store would be; one that cannot be had leaves the base to decide alone.
+// Freshest CRL: only a base CRL that decided, and so proved authentic wherever it came from, may
+// send us on to its delta CRLs. A delta CRL that does not fit the base is left aside by the CRL
+// check itself, as one from a store would be; one that cannot be had leaves the base to decide
+// alone.
 Finding RevocationChecker::WithFreshest(const Subject& subject, Finding finding) {
   if (finding.status == Finding::kUnknown || finding.delta != nullptr) return finding;
   for (const auto& delta : DeltaCrlAddresses(subject.certificate(), ParsedCrl(finding.base))) {
@@ -135,7 +139,8 @@ Finding RevocationChecker::WithFreshest(const Subject& subject, Finding finding)
   return finding;
 }
 
-// A false CRL may be the newest, so each that fails is put aside and the rest are tried again.
+// A false CRL may be the newest, so each that the check finds faulty or whose signer is not trusted
+// is put aside and the rest are checked again.
 Finding RevocationChecker::FromStoredCrls(const Subject& subject) {
   CrlCandidates candidates(subject.path, sources_, time_);
   while (!candidates.empty() && Spend()) {

@@ -12,14 +12,17 @@
 
 namespace Dedidav::Platform {
 
-// Finds the evidence about each certificate of a path, and decides whose word counts.
+// Revocation status of each certificate of a certification path, from OCSP responses and CRLs (RFC
+// 5280, 6.3; RFC 6960), and which responders and CRL signers count.
 class RevocationChecker {
  public:
   // Without a `retrieval`, no server is asked.
   RevocationChecker(ChainSources& sources, const ChainTime& time, Retrieval* retrieval)
       : sources_(sources), time_(time), retrieval_(retrieval) {}
 
-  // Gives every element but the root its finding, and the errors that follow from it.
+  // Gives every element its finding and the trust errors that follow from it, but a self-signed
+  // last one, which is left alone; a last one that is not self-signed has no issuer to ask about,
+  // so its status is unknown.
   void Check(Path& path);
 
  private:

@@ -33,7 +33,7 @@ class ChainSources {
   // A certificate from outside the stores, which can never be a trusted root.
   void AddFetched(CertHandle certificate) { certificates_.push_back(std::move(certificate)); }
 
-  // CRLs and wrapped OCSP responses. One larger than a fetched CRL may be is left out, as a
+  // CRLs and wrapped BasicOCSPResponses. One larger than a fetched CRL may be is left out, as a
   // fetched one would be refused: decoded, it would take some fourteen times its size.
   std::vector<PCCRL_CONTEXT> Evidence();
   void AddEvidence(CrlHandle evidence);
