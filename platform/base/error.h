@@ -162,6 +162,21 @@ auto Attempt(Body&& body, const char* function = __builtin_FUNCTION(),
   }
 }
 
+// The code of an attempt at `body`: S_OK when it did its work, else the failure that it went on
+// without. When memory runs out, `onOutOfMemory` undoes what must not be left behind before the
+// lack goes on up, as it does from Attempt.
+template <class Body, class OnOutOfMemory>
+HRESULT AttemptCode(Body&& body, OnOutOfMemory&& onOutOfMemory,
+                    const char* function = __builtin_FUNCTION(),
+                    const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  try {
+    return Attempt(std::forward<Body>(body), function, file, line).result();
+  } catch (const std::bad_alloc&) {
+    onOutOfMemory();
+    throw;
+  }
+}
+
 // Restores the last error at the end of a scope whose calls must not disturb it.
 class LastErrorKeeper {
  public:

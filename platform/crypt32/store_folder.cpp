@@ -49,13 +49,7 @@ void StoreFolder::Change(const Mirror& mirror, const std::function<void()>& chan
     Attempt([&] { locked.Write(kRevisionFile, {}, readers()); });
     mirrored_ = result == S_OK ? std::optional(CurrentVersion()) : std::nullopt;
   };
-  HRESULT result = S_OK;
-  try {
-    result = Attempt(change).result();
-  } catch (const std::bad_alloc&) {
-    finish(E_OUTOFMEMORY);
-    throw;
-  }
+  const HRESULT result = AttemptCode(change, [&] { finish(E_OUTOFMEMORY); });
   finish(result);
   CheckHr(result);
 }

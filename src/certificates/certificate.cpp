@@ -93,13 +93,7 @@ HRESULT CPPCadesNVCertificateObject::FindPrivateKey() {
     const auto renewView = [&] {
       if (derived_.privateKey) CheckHr(derived_.privateKey->Init(context_));
     };
-    HRESULT linked = S_OK;
-    try {
-      linked = Attempt([&] { setPrivKeyLink(context_, key.AsLink()); }).result();
-    } catch (const std::bad_alloc&) {
-      renewView();
-      throw;
-    }
+    const HRESULT linked = AttemptCode([&] { setPrivKeyLink(context_, key.AsLink()); }, renewView);
     renewView();
     CheckHr(linked);
   });

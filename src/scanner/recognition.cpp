@@ -11,13 +11,7 @@ constexpr DWORD kValueCapacity = 256;
 // Failing to give it back is a failure too, which a destructor could not report.
 template <class Use, class Release>
 void UseAndRelease(Use use, Release release) {
-  HRESULT used = S_OK;
-  try {
-    used = Attempt(use).result();
-  } catch (const std::bad_alloc&) {
-    Attempt(release);
-    throw;
-  }
+  const HRESULT used = AttemptCode(use, [&] { Attempt(release); });
   const HRESULT released = Attempt(release).result();
   CheckHr(used != S_OK ? used : released);
 }

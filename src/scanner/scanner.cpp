@@ -16,13 +16,8 @@ HRESULT SetText(std::string& member, std::string_view text) {
 CPPCadesIDScannerObject::CPPCadesIDScannerObject()
     : configPath_(ToNarrow(DefaultScannerConfigPath(), CP_THREAD_ACP)) {
   ScannerLibrary::Create(&handle_, errors_);
-  HRESULT asked = S_OK;
-  try {
-    asked = Attempt([&] { ScannerLibrary::IsReady(&handle_, &ready_, errors_); }).result();
-  } catch (const std::bad_alloc&) {
-    DestroyScanner();  // no destructor will
-    throw;
-  }
+  const HRESULT asked = AttemptCode([&] { ScannerLibrary::IsReady(&handle_, &ready_, errors_); },
+                                    [&] { DestroyScanner(); });  // no destructor will
   if (asked != S_OK) DestroyScanner();
   CheckHr(asked);
 }
